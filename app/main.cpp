@@ -1,0 +1,35 @@
+// Quillex Engels: start-up and shutdown.
+#include "platform/application.h"
+#include "platform/termination.h"
+#include "ui/engels/engels.h"
+#include "ui/greetz/greetz.h"
+#include "ui/print/print.h"
+
+#include <QIcon>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    qe::Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillex Engels"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillex Engels"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
+
+    // The windows in their order: the main window (which loads lesson 1 and
+    // shows its first word), then the print options and the credits, hidden.
+    auto QuillexEn = std::make_unique<TQuillexEn>();
+    auto PrintSettings = std::make_unique<TPrintSettings>(QuillexEn->fontDialog());
+    auto Greetings = std::make_unique<TGreetings>();
+    QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
+
+    // The lesson in use is saved when the desktop session ends or the
+    // program is told to stop.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, QuillexEn.get(),
+                     &TQuillexEn::SaveForSessionEnd);
+    qe::CloseOnTermination(QuillexEn.get());
+
+    QuillexEn->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,36 @@
+#include "platform/failureguard.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace qe {
+
+QString FailureText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+namespace {
+FailureObserver failureObserver = nullptr;
+}
+
+void SetFailureObserver(FailureObserver observer)
+{
+    failureObserver = observer;
+}
+
+void ShowFailure(QWidget* parent, const QString& message)
+{
+    if (failureObserver) {
+        failureObserver(FailureText(message));
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillex Engels"), FailureText(message),
+                    QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("failureMessage"));
+    box.exec();
+}
+
+}  // namespace qe

@@ -1,0 +1,589 @@
+#include "ui/engels/engels.h"
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/failureguard.h"
+#include "printing/printout.h"
+#include "ui/engels/keyboardconduct.h"
+#include "ui/engels/mistakebar.h"
+#include "ui/greetz/greetz.h"
+#include "ui/print/print.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+// "MS Sans Serif" does not exist here; Liberation Sans has close metrics.
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont PixelFont(int pixels, bool bold)
+{
+    QFont font = WindowFont();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QIcon Glyph(const QString& name)
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), {}, QIcon::Normal);
+    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), {}, QIcon::Disabled);
+    return icon;
+}
+
+template <typename Widget>
+Widget* Make(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
+              const QString& text)
+{
+    auto* label = Make<QLabel>(parent, name, left, top, width, height);
+    label->setText(text);
+    return label;
+}
+
+// A static text: a sunken field of fixed size that the arrow keys can reach.
+QLabel* StaticText(QWidget* parent, const char* name, int left, int top, int width, int height,
+                   const QString& text)
+{
+    auto* field = Label(parent, name, left, top, width, height, text);
+    field->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    field->setTextFormat(Qt::PlainText);
+    field->setFocusPolicy(Qt::ClickFocus);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return field;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const QString& text)
+{
+    auto* button = Make<QPushButton>(parent, name, left, top, width, height);
+    button->setText(text);
+    return button;
+}
+
+QGroupBox* Group(QWidget* parent, const char* name, int left, int top, int width, int height,
+                 const QString& title, const QString& hint)
+{
+    auto* group = Make<QGroupBox>(parent, name, left, top, width, height);
+    group->setTitle(title);
+    group->setToolTip(hint);
+    return group;
+}
+
+QString TrimmedBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
+    : QDialog(parent), files_(folder.toStdString()), drill_(*this, files_)
+{
+    setObjectName(QStringLiteral("QuillexEn"));
+    setWindowTitle(QStringLiteral("Zandoro Quillex Engels bovenbouw 1.0"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(568, 393);
+    setFont(WindowFont());
+    setSizeGripEnabled(false);
+    BuildControls();
+    FormCreate();
+}
+
+TQuillexEn::~TQuillexEn() = default;
+
+void TQuillexEn::BuildControls()
+{
+    // Practice.
+    Groepo = Group(this, "Groepo", 8, 8, 553, 97, QStringLiteral("Oefenen"),
+                   QStringLiteral("Hier worden de woorden afgevraagd."));
+    olVVertaling = Label(Groepo, "olVVertaling", 8, 16, 76, 13, QStringLiteral("Vorige vertaling:"));
+    olWoord = Label(Groepo, "olWoord", 8, 40, 35, 13, QStringLiteral("Woord:"));
+    olVertaling = Label(Groepo, "olVertaling", 8, 64, 44, 13, QStringLiteral("&Vertaling:"));
+    osVVertaling = StaticText(Groepo, "osVVertaling", 120, 16, 329, 17, {});
+    osWoord = StaticText(Groepo, "osWoord", 120, 40, 329, 17, {});
+    oeVertaling = Make<QLineEdit>(Groepo, "oeVertaling", 120, 64, 329, 21);
+    olVertaling->setBuddy(oeVertaling);
+    obOK = Button(Groepo, "obOK", 456, 16, 89, 70, QStringLiteral("&OK"));
+    obOK->setIcon(Glyph(QStringLiteral("ok")));
+
+    // Statistics.
+    Groeps = Group(this, "Groeps", 8, 112, 217, 145, QStringLiteral("Statistieken"),
+                   QStringLiteral("Hier kun je je statistieken aflezen, welke je kunt resetten met Leegmaken."));
+    slBeurten = Label(Groeps, "slBeurten", 8, 16, 40, 13, QStringLiteral("Beurten:"));
+    slFouten = Label(Groeps, "slFouten", 8, 40, 36, 13, QStringLiteral("Fouten:"));
+    slPercent = Label(Groeps, "slPercent", 8, 64, 91, 13, QStringLiteral("Percentage fouten:"));
+    slGemTijd = Label(Groeps, "slGemTijd", 8, 88, 104, 13, QStringLiteral("Gemiddelde tijd (sec.):"));
+    slGemTijd->setWordWrap(true);
+    ssBeurten = StaticText(Groeps, "ssBeurten", 120, 16, 89, 17, QStringLiteral("0"));
+    ssFouten = StaticText(Groeps, "ssFouten", 120, 40, 89, 17, QStringLiteral("0"));
+    spPercent = Make<MistakeBar>(Groeps, "spPercent", 120, 64, 89, 16);
+    ssGemTijd = StaticText(Groeps, "ssGemTijd", 120, 88, 89, 17, QStringLiteral("0"));
+    sbLeeg = Button(Groeps, "sbLeeg", 8, 112, 201, 25, QStringLiteral("Leeg&maken"));
+    sbLeeg->setIcon(Glyph(QStringLiteral("leeg")));
+
+    // Settings.
+    Groepi = Group(this, "Groepi", 232, 112, 329, 89, QStringLiteral("Instellingen"),
+                   QStringLiteral("Stel hier de les, het level en of de woorden door elkaar afgevraagd moeten worden in."));
+    ilLes = Label(Groepi, "ilLes", 8, 16, 20, 13, QStringLiteral("Les:"));
+    icLes = Make<QComboBox>(Groepi, "icLes", 40, 16, 81, 21);
+    icLes->setEditable(false);
+    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson)
+        icLes->addItem(QString::number(lesson));
+    ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, QStringLiteral("Level:"));
+    ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, QStringLiteral("&-"));
+    ibLevelMin->setFont(PixelFont(19, false));
+    levelGroup_ = new QButtonGroup(this);
+    levelGroup_->setExclusive(true);
+    for (int i = 0; i < qe::LevelCount; ++i) {
+        const QByteArray name = "isLevel" + QByteArray::number(i + 1);
+        auto* button = Make<QToolButton>(Groepi, name.constData(), 200 + 20 * i, 16, 20, 20);
+        button->setText(QString::number(i + 1));
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFont(PixelFont(13, true));
+        levelGroup_->addButton(button, i);
+        isLevel[static_cast<std::size_t>(i)] = button;
+    }
+    isLevel[0]->setChecked(true);
+    ibLevelPlus = Button(Groepi, "ibLevelPlus", 300, 16, 20, 20, QStringLiteral("&+"));
+    ibLevelPlus->setFont(PixelFont(19, false));
+    icAutoLevel = Make<QCheckBox>(Groepi, "icAutoLevel", 8, 48, 313, 17);
+    icAutoLevel->setText(QStringLiteral("Le&vel automatisch ophogen"));
+    // Alt+V belongs to the answer field; the check box keeps only the underline.
+    icAutoLevel->setShortcut(QKeySequence());
+    icAutoLevel->setChecked(true);
+    icDoorElkaar = Make<QCheckBox>(Groepi, "icDoorElkaar", 8, 64, 313, 17);
+    icDoorElkaar->setText(QStringLiteral("&Afvragen in willekeurige volgorde"));
+
+    // Adding words.
+    Groept = Group(this, "Groept", 8, 264, 553, 73, QStringLiteral("Toevoegen"),
+                   QStringLiteral("Klik je op Toevoegen, dan wordt het woord toegevoegd aan de geselecteerde les."));
+    tlEngels = Label(Groept, "tlEngels", 8, 16, 67, 13, QStringLiteral("En&gels woord:"));
+    tlNederlands = Label(Groept, "tlNederlands", 8, 40, 106, 13, QStringLiteral("&Nederlandse vertaling:"));
+    teEngels = Make<QLineEdit>(Groept, "teEngels", 120, 16, 329, 21);
+    teNederlands = Make<QLineEdit>(Groept, "teNederlands", 120, 40, 329, 21);
+    tlEngels->setBuddy(teEngels);
+    tlNederlands->setBuddy(teNederlands);
+    tbToevoegen = Button(Groept, "tbToevoegen", 456, 16, 89, 45, QStringLiteral("&Toevoegen"));
+    tbToevoegen->setIcon(Glyph(QStringLiteral("toevoegen")));
+
+    // Directly on the window.
+    rRichting = Group(this, "rRichting", 232, 208, 329, 49, QStringLiteral("&Richting"),
+                      QStringLiteral("Stel hier de richting in."));
+    rRichtingItems[0] = Make<QRadioButton>(rRichting, "rRichting0", 8, 15, 313, 15);
+    rRichtingItems[0]->setText(QStringLiteral("Engels --> Nederlands"));
+    rRichtingItems[1] = Make<QRadioButton>(rRichting, "rRichting1", 8, 30, 313, 15);
+    rRichtingItems[1]->setText(QStringLiteral("Nederlands --> Engels"));
+    rRichtingItems[0]->setChecked(true);
+
+    const QString maker = QStringLiteral("Quillex Engels wordt gemaakt door het Quillex-team.");
+    lCopyright1 = Label(this, "lCopyright1", 0, 340, 561, 13,
+                        QStringLiteral("\u00A9 Quillex Engels. Dit programma is gratis: gebruiken en doorgeven mag."));
+    lCopyright2 = Label(this, "lCopyright2", 0, 353, 561, 13, QStringLiteral("quillex-engels.example.org"));
+    for (QLabel* notice : {lCopyright1, lCopyright2}) {
+        notice->setAlignment(Qt::AlignCenter);
+        notice->setToolTip(maker);
+    }
+    lCopyright1->setStyleSheet(QStringLiteral("color: red"));
+    lCopyright2->setStyleSheet(QStringLiteral("color: blue"));
+
+    bPrint = Button(this, "bPrint", 8, 344, 89, 25, QStringLiteral("&Print"));
+    bPrint->setIcon(Glyph(QStringLiteral("print")));
+    bPrint->setToolTip(QStringLiteral("Print woorden uit."));
+    bSluiten = Button(this, "bSluiten", 472, 344, 89, 25, QStringLiteral("&Sluiten"));
+    bSluiten->setIcon(Glyph(QStringLiteral("sluiten")));
+    bSluiten->setIconSize(QSize(18, 18));
+    bSluiten->setToolTip(QStringLiteral("Sluit het programma af."));
+
+    Statusbar = Make<QStatusBar>(this, "Statusbar", 0, 374, 568, 19);
+    Statusbar->setSizeGripEnabled(false);
+    Statusbar->setFont(QApplication::font());  // the desktop's font, not the window's
+    Statusbar->setToolTip(QStringLiteral("Hier worden belangrijke meldingen gegeven."));
+    for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
+        auto* panel = new QLabel(Statusbar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        StatusPanels[i] = panel;
+    }
+    StatusPanels[0]->setFixedWidth(100);
+    Statusbar->addWidget(StatusPanels[0]);
+    Statusbar->addWidget(StatusPanels[1], 1);
+
+    fdFontDialog = new QFontDialog(this);
+    fdFontDialog->setObjectName(QStringLiteral("fdFontDialog"));
+    fdFontDialog->setOption(QFontDialog::DontUseNativeDialog);
+    QFont printFont(QStringLiteral("DejaVu Sans"));  // stands in for Verdana
+    printFont.setPointSize(10);
+    fdFontDialog->setCurrentFont(printFont);
+
+    // Default and cancel buttons: Enter answers, Esc closes (see reject()).
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+    obOK->setDefault(true);
+
+    // Focus: tab stops in this order; static texts and the bar are no tab stops.
+    spPercent->setFocusPolicy(Qt::NoFocus);
+    const QList<QWidget*> tabOrder = {oeVertaling, obOK, sbLeeg, icLes, ibLevelMin, ibLevelPlus,
+                                      icAutoLevel, icDoorElkaar, teEngels, teNederlands,
+                                      tbToevoegen, rRichtingItems[0], rRichtingItems[1],
+                                      bPrint, bSluiten};
+    for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+
+    keyboard_ = new KeyboardConduct(this);
+    keyboard_->AddGroup({osVVertaling, osWoord, oeVertaling, obOK});
+    keyboard_->AddGroup({ssBeurten, ssFouten, ssGemTijd, sbLeeg});
+    keyboard_->AddGroup({icLes, ibLevelMin, ibLevelPlus, icAutoLevel, icDoorElkaar});
+    keyboard_->AddGroup({teEngels, teNederlands, tbToevoegen});
+    keyboard_->AddGroup({rRichtingItems[0], rRichtingItems[1]});
+    keyboard_->AddGroup({bPrint, bSluiten});
+
+    // Wiring.
+    connect(obOK, &QPushButton::clicked, this, &TQuillexEn::obOKClick);
+    connect(sbLeeg, &QPushButton::clicked, this, &TQuillexEn::sbLeegClick);
+    connect(icLes, &QComboBox::currentIndexChanged, this, &TQuillexEn::icLesClick);
+    connect(levelGroup_, &QButtonGroup::idClicked, this, &TQuillexEn::icLesClick);
+    connect(ibLevelMin, &QPushButton::clicked, this, &TQuillexEn::ibLevelMinClick);
+    connect(ibLevelPlus, &QPushButton::clicked, this, &TQuillexEn::ibLevelPlusClick);
+    connect(tbToevoegen, &QPushButton::clicked, this, &TQuillexEn::tbToevoegenClick);
+    connect(bPrint, &QPushButton::clicked, this, &TQuillexEn::bPrintClick);
+    connect(bSluiten, &QPushButton::clicked, this, &TQuillexEn::bSluitenClick);
+    teEngels->installEventFilter(this);
+    teNederlands->installEventFilter(this);
+}
+
+void TQuillexEn::FormCreate()
+{
+    qe::Guarded(this, [this] {
+        {
+            const QSignalBlocker quiet(icLes);
+            icLes->setCurrentIndex(0);
+        }
+        SetLevel(0);
+        drill_.Start();
+    });
+}
+
+void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greetings)
+{
+    printSettings_ = printSettings;
+    greetings_ = greetings;
+}
+
+int TQuillexEn::GetLevel() const
+{
+    for (std::size_t i = 0; i < isLevel.size(); ++i)
+        if (isLevel[i]->isChecked())
+            return static_cast<int>(i);
+    return 0;
+}
+
+void TQuillexEn::SetLevel(int index)
+{
+    isLevel[static_cast<std::size_t>(index)]->setChecked(true);
+}
+
+// Handlers.
+
+void TQuillexEn::obOKClick()
+{
+    qe::Guarded(this, [this] { drill_.Answer(); });
+}
+
+void TQuillexEn::sbLeegClick()
+{
+    qe::Guarded(this, [this] { drill_.ClearStatistics(); });
+}
+
+void TQuillexEn::icLesClick()
+{
+    qe::Guarded(this, [this] { drill_.Restart(); });
+}
+
+void TQuillexEn::ibLevelMinClick()
+{
+    qe::Guarded(this, [this] { drill_.StepLevel(-1); });
+}
+
+void TQuillexEn::ibLevelPlusClick()
+{
+    qe::Guarded(this, [this] { drill_.StepLevel(+1); });
+}
+
+void TQuillexEn::tbToevoegenClick()
+{
+    qe::Guarded(this, [this] {
+        const QString english = teEngels->text();
+        const QString dutch = teNederlands->text();
+        if (TrimmedBlanks(english).isEmpty()) {
+            teEngels->setFocus();
+            SetNotice("Je moet een woord typen om toe te voegen!");
+            return;
+        }
+        if (TrimmedBlanks(dutch).isEmpty()) {
+            teNederlands->setFocus();
+            return;
+        }
+        const auto englishBytes = qe::ToWindows1252(english);
+        const auto dutchBytes = qe::ToWindows1252(dutch);
+        if (!englishBytes || !dutchBytes) {
+            // The lesson files hold Windows-1252 only: refuse rather than store "?".
+            QLineEdit* field = englishBytes ? teNederlands : teEngels;
+            field->setFocus();
+            StatusPanels[1]->setText(
+                QStringLiteral("Het teken %1 kan niet in een les bewaard worden; pas het woord aan.")
+                    .arg(qe::CharactersOutsideWindows1252(field->text())));
+            return;
+        }
+        drill_.AppendPair(*englishBytes, *dutchBytes);
+        teEngels->clear();
+        teNederlands->clear();
+        drill_.Reload();
+        teEngels->setFocus();
+    });
+}
+
+void TQuillexEn::bPrintClick()
+{
+    qe::Guarded(this, [this] {
+        drill_.SaveLesson();
+        if (!printSettings_ || printSettings_->exec() != QDialog::Accepted)
+            return;
+        qe::PrintWordLists(this, *printSettings_, *fdFontDialog, files_);
+    });
+}
+
+void TQuillexEn::bSluitenClick()
+{
+    close();
+}
+
+void TQuillexEn::FormClick()
+{
+    if (greetings_)
+        greetings_->exec();
+}
+
+void TQuillexEn::SaveForSessionEnd()
+{
+    qe::Guarded(this, [this] { drill_.SaveLesson(); });
+}
+
+void TQuillexEn::teEngelsEnter()
+{
+    obOK->setDefault(false);
+    tbToevoegen->setDefault(true);
+}
+
+void TQuillexEn::teEngelsExit()
+{
+    tbToevoegen->setDefault(false);
+    obOK->setDefault(true);
+}
+
+// Window events.
+
+void TQuillexEn::closeEvent(QCloseEvent* event)
+{
+    // A lesson that cannot be saved keeps the window open with its lists.
+    if (qe::Guarded(this, [this] { drill_.SaveLesson(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TQuillexEn::reject()
+{
+    bSluitenClick();
+}
+
+void TQuillexEn::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    oeVertaling->setFocus(Qt::OtherFocusReason);
+}
+
+void TQuillexEn::mouseReleaseEvent(QMouseEvent* event)
+{
+    // Labels and group boxes pass their clicks up to the window; only a click
+    // on the free face of the window opens the credits.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
+        !childAt(event->position().toPoint()))
+        FormClick();
+    QDialog::mouseReleaseEvent(event);
+}
+
+bool TQuillexEn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == teEngels || watched == teNederlands) {
+        if (event->type() == QEvent::FocusIn)
+            teEngelsEnter();
+        else if (event->type() == QEvent::FocusOut)
+            teEngelsExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// The drill's view of the window.
+
+int TQuillexEn::LessonIndex() const
+{
+    return icLes->currentIndex();
+}
+
+int TQuillexEn::Direction() const
+{
+    return rRichtingItems[1]->isChecked() ? 1 : 0;
+}
+
+bool TQuillexEn::RandomOrder() const
+{
+    return icDoorElkaar->isChecked();
+}
+
+bool TQuillexEn::AutoLevel() const
+{
+    return icAutoLevel->isChecked();
+}
+
+std::string TQuillexEn::TypedAnswer() const
+{
+    const QString text = oeVertaling->text();
+    if (auto bytes = qe::ToWindows1252(text))
+        return *bytes;
+    // A character that no lesson file can hold can match no entry; NUL, which
+    // no entry contains, stands in for it.
+    std::string bytes;
+    for (const QChar c : text) {
+        const auto byte = qe::ToWindows1252(QString(c));
+        bytes += byte ? *byte : std::string(1, '\0');
+    }
+    return bytes;
+}
+
+void TQuillexEn::ClearAnswer()
+{
+    oeVertaling->clear();
+}
+
+std::string TQuillexEn::Word() const
+{
+    return qe::ToWindows1252(osWoord->text()).value_or(std::string());
+}
+
+void TQuillexEn::SetWord(const std::string& text)
+{
+    osWoord->setText(qe::FromWindows1252(text));
+}
+
+void TQuillexEn::SetPreviousTranslation(const std::string& text)
+{
+    osVVertaling->setText(qe::FromWindows1252(text));
+}
+
+void TQuillexEn::SetVerdict(const std::string& text)
+{
+    StatusPanels[0]->setText(QString::fromStdString(text));
+}
+
+void TQuillexEn::SetNotice(const std::string& text)
+{
+    StatusPanels[1]->setText(QString::fromStdString(text));
+}
+
+void TQuillexEn::SetTurns(int turns)
+{
+    ssBeurten->setText(QString::number(turns));
+}
+
+void TQuillexEn::SetMistakes(int mistakes)
+{
+    ssFouten->setText(QString::number(mistakes));
+}
+
+void TQuillexEn::SetMistakeBar(int maximum, int position)
+{
+    spPercent->SetRangeAndPosition(maximum, position);
+}
+
+void TQuillexEn::SetAverageTime(const std::string& text)
+{
+    ssGemTijd->setText(QString::fromStdString(text));
+}
+
+void TQuillexEn::ReportUnreadable(const std::string& fileName)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillex Engels"),
+                                QStringLiteral("Het bestand %1 bestaat, maar kan niet gelezen worden. "
+                                               "Dit level blijft leeg en het bestand wordt niet overschreven.")
+                                    .arg(QString::fromStdString(fileName)),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("unreadableNotice"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void TQuillexEn::Beep()
+{
+    qe::SystemBeep();
+}
+
+std::uint32_t TQuillexEn::TickCount()
+{
+    return qe::SystemTickCount();
+}
+
+std::uint32_t TQuillexEn::MillisecondsOfDayUtc()
+{
+    return qe::MillisecondsOfDayUtc();
+}
+
+std::string TQuillexEn::DecimalSeparator() const
+{
+    return QLocale().decimalPoint().toStdString();
+}

@@ -1,0 +1,149 @@
+// TQuillexEn: the main window, the program's only working surface. Its
+// handlers keep the program's names and delegate the drill to qe::Drill.
+#pragma once
+
+#include "drill/drill.h"
+#include "store/lessonfiles.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFontDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolButton;
+class MistakeBar;
+class KeyboardConduct;
+class TPrintSettings;
+class TGreetings;
+
+class TQuillexEn : public QDialog, private qe::DrillView {
+    Q_OBJECT
+public:
+    // folder: where the level files live; the program passes the working directory.
+    explicit TQuillexEn(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr);
+    ~TQuillexEn() override;
+
+    // The other two windows, created after this one.
+    void SetCompanions(TPrintSettings* printSettings, TGreetings* greetings);
+
+    QFontDialog* fontDialog() const { return fdFontDialog; }
+    qe::Drill& drill() { return drill_; }
+    qe::LessonFiles& lessonFiles() { return files_; }
+
+    int GetLevel() const override;
+    void SetLevel(int index) override;
+
+    // Controls, named as on screen (objectName = member name).
+    QGroupBox* Groepo;
+    QLabel* olVVertaling;
+    QLabel* olWoord;
+    QLabel* olVertaling;
+    QLabel* osVVertaling;
+    QLabel* osWoord;
+    QLineEdit* oeVertaling;
+    QPushButton* obOK;
+
+    QGroupBox* Groeps;
+    QLabel* slBeurten;
+    QLabel* slFouten;
+    QLabel* slPercent;
+    QLabel* slGemTijd;
+    QLabel* ssBeurten;
+    QLabel* ssFouten;
+    MistakeBar* spPercent;
+    QLabel* ssGemTijd;
+    QPushButton* sbLeeg;
+
+    QGroupBox* Groepi;
+    QLabel* ilLes;
+    QComboBox* icLes;
+    QLabel* ilLevel;
+    QPushButton* ibLevelMin;
+    std::array<QToolButton*, 5> isLevel;  // isLevel1 .. isLevel5
+    QPushButton* ibLevelPlus;
+    QCheckBox* icAutoLevel;
+    QCheckBox* icDoorElkaar;
+
+    QGroupBox* Groept;
+    QLabel* tlEngels;
+    QLabel* tlNederlands;
+    QLineEdit* teEngels;
+    QLineEdit* teNederlands;
+    QPushButton* tbToevoegen;
+
+    QGroupBox* rRichting;
+    std::array<QRadioButton*, 2> rRichtingItems;
+    QLabel* lCopyright1;
+    QLabel* lCopyright2;
+    QPushButton* bPrint;
+    QPushButton* bSluiten;
+    QStatusBar* Statusbar;
+    std::array<QLabel*, 2> StatusPanels;
+    QFontDialog* fdFontDialog;
+
+public slots:
+    void obOKClick();
+    void sbLeegClick();
+    void icLesClick();
+    void ibLevelMinClick();
+    void ibLevelPlusClick();
+    void tbToevoegenClick();
+    void bPrintClick();
+    void bSluitenClick();
+    void FormClick();
+    // Saves the lesson in use when the desktop session ends.
+    void SaveForSessionEnd();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void showEvent(QShowEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    void teEngelsEnter();
+    void teEngelsExit();
+
+    // qe::DrillView
+    int LessonIndex() const override;
+    int Direction() const override;
+    bool RandomOrder() const override;
+    bool AutoLevel() const override;
+    std::string TypedAnswer() const override;
+    void ClearAnswer() override;
+    std::string Word() const override;
+    void SetWord(const std::string& text) override;
+    void SetPreviousTranslation(const std::string& text) override;
+    void SetVerdict(const std::string& text) override;
+    void SetNotice(const std::string& text) override;
+    void SetTurns(int turns) override;
+    void SetMistakes(int mistakes) override;
+    void SetMistakeBar(int maximum, int position) override;
+    void SetAverageTime(const std::string& text) override;
+    void ReportUnreadable(const std::string& fileName) override;
+    void Beep() override;
+    std::uint32_t TickCount() override;
+    std::uint32_t MillisecondsOfDayUtc() override;
+    std::string DecimalSeparator() const override;
+
+    qe::LessonFiles files_;
+    qe::Drill drill_;
+    QButtonGroup* levelGroup_;
+    KeyboardConduct* keyboard_;
+    TPrintSettings* printSettings_ = nullptr;
+    TGreetings* greetings_ = nullptr;
+    bool firstShow_ = true;
+};
