@@ -1,0 +1,179 @@
+#include "ui/greetz/greetz.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "resources/images.h"
+
+namespace {
+
+// The window's face colour.
+const QColor kFace(208, 217, 214);
+
+// The classic named colours of the labels.
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kOlive(128, 128, 0);
+const QColor kNavy(0, 0, 128);
+const QColor kBlue(0, 0, 255);
+const QColor kTeal(0, 128, 128);
+const QColor kFuchsia(255, 0, 255);
+const QColor kPurple(128, 0, 128);
+const QColor kSeaBlue(0, 128, 192);
+
+// A free sans-serif font, 11 pixels high, with metrics close to the small
+// Windows dialog font that the layout was drawn for.
+QFont WindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+}  // namespace
+
+TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Greetings"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Quillex Engels"));
+    setFixedSize(489, 209);
+    setFont(WindowFont());
+
+    QPalette face = palette();
+    face.setColor(QPalette::Window, kFace);
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    // A raised box around the whole window, under the labels: white edge at
+    // the top and left, shadow at the bottom and right.
+    bBevel = new QFrame(this);
+    bBevel->setObjectName(QStringLiteral("bBevel"));
+    bBevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bBevel->setLineWidth(1);
+    QPalette bevel = bBevel->palette();
+    bevel.setColor(QPalette::Light, Qt::white);
+    bevel.setColor(QPalette::Dark, kGrey);
+    bBevel->setPalette(bevel);
+    bBevel->setGeometry(0, 0, width(), height());
+    bBevel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    lGreetz1 = AddLabel("lGreetz1", QStringLiteral("Graag wil ik de groeten doen aan:"), 8, 8, 194, kRed);
+    lNaam1 = AddLabel("lNaam1", QStringLiteral("Sanne"), 32, 48, 29, kGreen);
+    lNaam2 = AddLabel("lNaam2", QStringLiteral("Joep"), 272, 48, 23, kGrey);
+    lNaam3 = AddLabel("lNaam3", QStringLiteral("Lotte"), 144, 64, 28, kOlive);
+    lNaam4 = AddLabel("lNaam4", QStringLiteral("Jeroen"), 384, 64, 39, kNavy);
+    lNaam5 = AddLabel("lNaam5", QStringLiteral("Bram"), 200, 96, 23, kBlue);
+    lNaam6 = AddLabel("lNaam6", QStringLiteral("Femke"), 40, 104, 27, kTeal);
+    lNaam7 = AddLabel("lNaam7", QStringLiteral("Kiwi"), 320, 104, 23, kFuchsia);
+    lH5 = AddLabel("lH5", QStringLiteral("en de rest uit havo 5..."), 56, 136, 131, kPurple);
+    Label1 = AddLabel("Label1",
+                      QStringLiteral("En alle leraren van havo 5, vooral meneer Verhoef!"),
+                      64, 152, 379, kSeaBlue);
+
+    bOK = new QPushButton(QStringLiteral("&OK"), this);
+    bOK->setObjectName(QStringLiteral("bOK"));
+    bOK->setGeometry(408, 176, 75, 25);
+    bOK->setIcon(qe::Glyph(QStringLiteral("ok")));
+    bOK->setIconSize(QSize(16, 16));
+    bOK->setDefault(true);
+    bOK->setAutoDefault(true);
+    connect(bOK, &QPushButton::clicked, this, &QDialog::accept);
+    bOK->setFocus();
+}
+
+QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, int top, int width,
+                             const QColor& colour)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont bold = font();
+    bold.setBold(true);
+    label->setFont(bold);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    // A press on a label is a press on the window's face.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The label is as wide as its text, at least as wide as the layout says,
+    // so that a wider font never clips a name.
+    const int textWidth = label->sizeHint().width();
+    label->setGeometry(left, top, std::max(width, textWidth), std::max(13, label->sizeHint().height()));
+    return label;
+}
+
+void TGreetings::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred on the desktop, every time it is shown.
+    QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : nullptr;
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    dragging_ = false;
+}
+
+void TGreetings::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the cancel button as well: Esc closes the window with OK.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        bOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TGreetings::mousePressEvent(QMouseEvent* event)
+{
+    // A press anywhere on the face (a label, the bevel, the background) grabs
+    // the window as if by its title bar.
+    if (event->button() == Qt::LeftButton) {
+        QWindow* window = windowHandle();
+        if (window != nullptr && window->startSystemMove()) {
+            dragging_ = false;
+        } else {
+            dragging_ = true;
+            dragStartGlobal_ = event->globalPosition().toPoint();
+            dragStartPos_ = pos();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void TGreetings::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragging_ && (event->buttons() & Qt::LeftButton)) {
+        move(dragStartPos_ + (event->globalPosition().toPoint() - dragStartGlobal_));
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void TGreetings::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        event->accept();
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
