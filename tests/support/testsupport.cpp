@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <grp.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace qe::test {
@@ -18,6 +19,9 @@ void DropRootPrivileges()
         std::perror("giving up root for the tests");
         std::exit(2);
     }
+    // Changing the user makes the process undumpable, which would keep the
+    // leak checker of the sanitizer build from inspecting it.
+    ::prctl(PR_SET_DUMPABLE, 1);
     // A home of our own, so nothing can reach a real home folder.
     ::setenv("HOME", "/tmp", 1);
     ::unsetenv("XDG_RUNTIME_DIR");

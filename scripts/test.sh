@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds Quillex Engels and runs every test
+# twice: once with warnings as errors, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Starts the X server and the print spooler the
+# tests need, and stops them afterwards.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/deps.sh"
+
+jobs=$(nproc)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -x "$here/scripts/cups-stop.sh" ] && bash "$here/scripts/cups-stop.sh" >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+
+# An X server for the tests that open real windows.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export QE_E2E_DISPLAY=":$display"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# The print spooler with a PDF printer, where this machine allows it.
+if [ -f "$here/scripts/cups-setup.sh" ]; then
+  if cups_env=$(bash "$here/scripts/cups-setup.sh"); then
+    eval "$cups_env"
+  else
+    echo "The print spooler could not be started; the spooler test will say so and skip."
+  fi
+fi
+
+status=0
+run_pass() {
+  local name=$1 build=$2; shift 2
+  echo "=== $name ==="
+  cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
+  cmake --build "$build" -j "$jobs"
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 "${ctest_extra[@]}" || status=1
+}
+
+ctest_extra=()
+run_pass "Build with warnings as errors" "$here/build-test" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_WERROR=ON
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$here/tests/support/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The package and install tests exercise packaging, not code: once is enough.
+ctest_extra=(-LE "packaging|install")
+run_pass "Build with AddressSanitizer and UndefinedBehaviorSanitizer" "$here/build-asan" \
+  -DCMAKE_BUILD_TYPE=Debug -DQE_WERROR=ON -DQE_SANITIZE=ON
+
+exit $status
