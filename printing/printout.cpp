@@ -1,0 +1,247 @@
+#include "printing/printout.h"
+
+#include "platform/codepage.h"
+#include "printing/paintercanvas.h"
+#include "printing/printertext.h"
+#include "store/failure.h"
+#include "store/lessonfiles.h"
+#include "ui/print/print.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QFontDialog>
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <optional>
+
+namespace qe {
+
+namespace {
+
+// The footer under the word lists.
+const QString FooterNotice = QStringLiteral("Quillex Engels is gratis: je mag het vrij gebruiken en doorgeven.");
+const QString FooterDownload = QStringLiteral("Download gratis \"Zandoro Quillex Engels\".");
+const QString FooterAddress = QStringLiteral("https://quillex-engels.example.org");
+
+// The printer and the printer canvas font live for the whole run, as the
+// print dialog's choices do. Released when the application object goes.
+struct RunPrinting {
+    QPrinter printer{QPrinter::HighResolution};
+    // The canvas font the last printout left; none before the first one.
+    std::optional<QFont> canvasFont;
+};
+
+RunPrinting* runPrinting = nullptr;
+
+void ReleaseRunPrinting()
+{
+    delete runPrinting;
+    runPrinting = nullptr;
+}
+
+RunPrinting& Run()
+{
+    if (runPrinting == nullptr) {
+        runPrinting = new RunPrinting;
+        qAddPostRoutine(ReleaseRunPrinting);
+    }
+    return *runPrinting;
+}
+
+QLocale SortLocale()
+{
+    // Sorting follows the user's language; without one (the "C" locale) it
+    // follows Dutch, the language of the program.
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::Dutch, QLocale::Netherlands);
+    return locale;
+}
+
+qreal BodySize(const QFont& font)
+{
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF();
+    if (font.pixelSize() > 0)
+        return font.pixelSize() * 72.0 / 96.0;
+    return 10.0;
+}
+
+}  // namespace
+
+PrintChoices ChoicesOf(const TPrintSettings& settings)
+{
+    PrintChoices choices;
+    choices.name = settings.NameText();
+    for (int n = 0; n < LessonCount; ++n)
+        choices.lessons[static_cast<std::size_t>(n)] = settings.LessonSelected(n);
+    for (int m = 0; m < LevelCount; ++m)
+        choices.levels[static_cast<std::size_t>(m)] = settings.LevelSelected(m);
+    choices.logo = settings.LogoImage();
+    return choices;
+}
+
+SortedEntries::SortedEntries() : collator_(std::make_unique<QCollator>(SortLocale()))
+{
+    collator_->setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+SortedEntries::~SortedEntries() = default;
+
+void SortedEntries::Load(const LevelList& entries)
+{
+    items_.clear();
+    for (const std::string& entry : entries)
+        Add(FromWindows1252(entry));
+}
+
+void SortedEntries::Add(const QString& entry)
+{
+    const auto place = std::lower_bound(items_.begin(), items_.end(), entry,
+        [this](const QString& a, const QString& b) { return collator_->compare(a, b) < 0; });
+    if (place != items_.end() && collator_->compare(*place, entry) == 0)
+        return;
+    items_.insert(place, entry);
+}
+
+QString EntryLine(const QString& entry)
+{
+    const qsizetype slash = entry.indexOf(u'/');
+    if (slash < 0)
+        return entry + QStringLiteral(" = ") + entry;
+    return entry.left(slash) + QStringLiteral(" = ") + entry.mid(slash + 1);
+}
+
+void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFont& printFont,
+                    LessonFiles& files)
+{
+    PrinterText prn(canvas);
+    SortedEntries sorted;
+    const qreal body = BodySize(printFont);
+
+    auto change = [&canvas](auto&& edit) {
+        QFont font = canvas.Font();
+        edit(font);
+        canvas.SetFont(font);
+    };
+
+    // The logo, unscaled, at the top-left corner of page 1.
+    if (!choices.logo.isNull())
+        prn.DrawImage(0, 0, choices.logo);
+
+    // Two blank lines at 20 points in the font the canvas has, below the logo.
+    change([](QFont& f) { f.setPointSizeF(20); });
+    prn.WriteLine();
+    prn.WriteLine();
+
+    canvas.SetFont(printFont);
+    change([](QFont& f) {
+        f.setPointSizeF(20);
+        f.setBold(true);
+        f.setUnderline(true);
+    });
+    prn.WriteLine(QStringLiteral("Quillex Engels overzicht - ") + choices.name);
+    change([body](QFont& f) {
+        f.setBold(false);
+        f.setUnderline(false);
+        f.setPointSizeF(body);
+    });
+
+    for (int n = 1; n <= LessonCount; ++n) {
+        if (!choices.lessons[static_cast<std::size_t>(n - 1)])
+            continue;
+        prn.WriteLine();
+        change([](QFont& f) {
+            f.setPointSizeF(14);
+            f.setBold(true);
+        });
+        prn.WriteLine(QStringLiteral("****** Les %1 ******").arg(n));
+        change([body](QFont& f) {
+            f.setBold(false);
+            f.setPointSizeF(body);
+        });
+        for (int m = 1; m <= LevelCount; ++m) {
+            if (!choices.levels[static_cast<std::size_t>(m - 1)])
+                continue;
+            // A file that cannot be opened reads as an empty level.
+            sorted.Load(files.ReadLevel(n, m).entries);
+            prn.WriteLine();
+            change([](QFont& f) {
+                f.setPointSizeF(12);
+                f.setBold(true);
+            });
+            prn.WriteLine(QStringLiteral("--- Level %1 ---").arg(m));
+            change([body](QFont& f) {
+                f.setBold(false);
+                f.setPointSizeF(body);
+            });
+            for (const QString& entry : sorted.Items())
+                prn.WriteLine(EntryLine(entry));
+        }
+    }
+
+    prn.WriteLine();
+    change([](QFont& f) { f.setPointSizeF(6); });
+    prn.WriteLine(FooterNotice);
+    prn.WriteLine();
+    prn.WriteLine(FooterDownload);
+    change([](QFont& f) { f.setUnderline(true); });
+    prn.WriteLine(FooterAddress);
+}
+
+void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont& printFont,
+                    LessonFiles& files)
+{
+    printer.setDocName(QString::fromLatin1(PrintJobTitle));
+    if (printer.printerState() == QPrinter::Active)
+        throw Failure("A print job is still open");
+    if (!printer.isValid())
+        throw Failure("The printer \"" + printer.printerName().toStdString() + "\" is not available");
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString target = printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                   : printer.outputFileName();
+        throw Failure("Cannot start printing on \"" + target.toStdString() + "\"");
+    }
+
+    RunPrinting& run = Run();
+    PainterCanvas canvas(painter);
+    if (run.canvasFont)
+        canvas.SetFont(*run.canvasFont);
+
+    // The job is ended on every way out, also after a failure (the pages
+    // written so far are sent), so that the next printout can start.
+    struct EndJob {
+        QPainter& painter;
+        RunPrinting& run;
+        ~EndJob()
+        {
+            run.canvasFont = painter.font();
+            painter.end();
+        }
+    } endJob{painter, run};
+
+    WriteWordLists(canvas, choices, printFont, files);
+}
+
+void PrintWordLists(QWidget* parent, TPrintSettings& settings, QFontDialog& fontDialog,
+                    LessonFiles& files)
+{
+    QPrinter& printer = Run().printer;
+    printer.setDocName(QString::fromLatin1(PrintJobTitle));
+
+    QPrintDialog pdPrintDialog(&printer, parent);
+    pdPrintDialog.setObjectName(QStringLiteral("pdPrintDialog"));
+    pdPrintDialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (pdPrintDialog.exec() != QDialog::Accepted)
+        return;
+
+    PrintWordLists(printer, ChoicesOf(settings), fontDialog.currentFont(), files);
+}
+
+}  // namespace qe

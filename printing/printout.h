@@ -1,0 +1,87 @@
+// The word list printout: a heading with the user's name, the sorted entries
+// of the chosen lessons and levels, and a small footer, written line by line
+// through PrinterText.
+#pragma once
+
+#include "store/entry.h"
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QFontDialog;
+class QPrinter;
+class QCollator;
+class TPrintSettings;
+
+namespace qe {
+class LessonFiles;
+class PrintCanvas;
+
+// The title of every print job.
+inline constexpr const char* PrintJobTitle = "Zandoro Quillex Engels";
+
+// What the print options window chose.
+struct PrintChoices {
+    QString name;                           // printed in the heading
+    std::array<bool, LessonCount> lessons{};  // [n - 1]: lesson n is printed
+    std::array<bool, LevelCount> levels{};    // [m - 1]: level m is printed
+    QImage logo;                            // drawn at the top of page 1
+};
+
+PrintChoices ChoicesOf(const TPrintSettings& settings);
+
+// The entries of one level in the order they print: sorted by the locale's
+// case-insensitive comparison, an entry that compares equal to one already in
+// left out, so the first one in file order stays.
+class SortedEntries {
+public:
+    SortedEntries();
+    ~SortedEntries();
+    SortedEntries(const SortedEntries&) = delete;
+    SortedEntries& operator=(const SortedEntries&) = delete;
+
+    // Replaces the contents with `entries` (Windows-1252 bytes).
+    void Load(const LevelList& entries);
+    const std::vector<QString>& Items() const { return items_; }
+
+private:
+    void Add(const QString& entry);
+
+    std::unique_ptr<QCollator> collator_;
+    std::vector<QString> items_;
+};
+
+// "left = right" for one entry: split at its first "/"; an entry without "/"
+// stands on both sides.
+QString EntryLine(const QString& entry);
+
+// Writes the printout on `canvas`, from the logo to the footer. `printFont` is
+// the font chosen for the word lists. The canvas font at the start is the one
+// the two blank lines under the logo are written in (at 20 points); the canvas
+// keeps the font that the printout leaves.
+void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFont& printFont,
+                    LessonFiles& files);
+
+// Prints on `printer`, set up already (printer, copies, or an output file):
+// sets the job title, starts the job, writes the printout and always ends the
+// job. The blank lines under the logo use the font that the previous printout
+// of this run left on its canvas (the default font the first time).
+// Throws qe::Failure when the printer cannot be opened.
+void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont& printFont,
+                    LessonFiles& files);
+
+// The print handler's part after the print options window closed with OK:
+// runs the print dialog on the printer of this run and prints the choices of
+// `settings` in the font of `fontDialog` (its currentFont()). Cancelling the
+// print dialog prints nothing. Throws qe::Failure on a printer error.
+void PrintWordLists(QWidget* parent, TPrintSettings& settings, QFontDialog& fontDialog,
+                    LessonFiles& files);
+
+}  // namespace qe

@@ -1,0 +1,186 @@
+#include "ui/print/print.h"
+
+#include "platform/failureguard.h"
+
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// "MS Sans Serif" does not exist here; Liberation Sans has close metrics.
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
+}
+
+// "Verdana" stands in as DejaVu Sans, which has close metrics.
+QFont SampleFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    return font;
+}
+
+template <typename W>
+W* Make(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// A label as wide as its text needs, and no narrower than laid out.
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
+                  const QString& text)
+{
+    auto* label = Make<QLabel>(parent, name, left, top, width, height);
+    label->setText(text);
+    label->resize(std::max(width, label->sizeHint().width()), height);
+    return label;
+}
+
+QListWidget* MakeList(QWidget* parent, const char* name, int left, int top, int width, int height,
+                      int count)
+{
+    auto* list = Make<QListWidget>(parent, name, left, top, width, height);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setUniformItemSizes(true);
+    for (int i = 1; i <= count; ++i) {
+        auto* item = new QListWidgetItem(QString::number(i), list);
+        item->setSizeHint(QSize(0, 13));
+    }
+    return list;
+}
+
+}  // namespace
+
+TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
+    : QDialog(parent), fontDialog_(fontDialog)
+{
+    Q_INIT_RESOURCE(print);
+    setObjectName(QStringLiteral("PrintSettings"));
+    setWindowTitle(QStringLiteral("Print"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(249, 345);
+    setFont(WindowFont());
+
+    Groupp = Make<QGroupBox>(this, "Groupp", 8, 8, 233, 289);
+    Groupp->setTitle(QStringLiteral("Print opties"));
+
+    plNaam = MakeLabel(Groupp, "plNaam", 8, 16, 57, 13, QStringLiteral("Jouw &naam:"));
+    peNaam = Make<QLineEdit>(Groupp, "peNaam", 72, 16, 153, 21);
+    peNaam->setText(QStringLiteral("Gebruiker"));
+    plNaam->setBuddy(peNaam);
+
+    plLes = MakeLabel(Groupp, "plLes", 8, 40, 37, 13, QStringLiteral("L&essen:"));
+    piLes = MakeList(Groupp, "piLes", 72, 40, 153, 113, 40);
+    plLes->setBuddy(piLes);
+
+    plLevels = MakeLabel(Groupp, "plLevels", 8, 160, 34, 13, QStringLiteral("&Levels:"));
+    piLevels = MakeList(Groupp, "piLevels", 72, 160, 153, 73, 5);
+    plLevels->setBuddy(piLevels);
+
+    tFont = MakeLabel(Groupp, "tFont", 8, 240, 50, 13, QStringLiteral("Lettertype:"));
+    stFont = Make<QLabel>(Groupp, "stFont", 72, 240, 69, 20);
+    stFont->setText(QStringLiteral("Voorbeeld"));
+    stFont->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    stFont->setFont(SampleFont());
+    FitSample();
+
+    bFont = Make<QPushButton>(Groupp, "bFont", 200, 240, 27, 17);
+    bFont->setText(QStringLiteral("..."));
+    bFont->setAutoDefault(false);
+
+    pbOK = Make<QPushButton>(this, "pbOK", 8, 312, 81, 25);
+    pbOK->setText(QStringLiteral("&OK"));
+    pbOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    pbOK->setDefault(true);
+    pbCancel = Make<QPushButton>(this, "pbCancel", 160, 312, 81, 25);
+    pbCancel->setText(QStringLiteral("&Annuleren"));
+    pbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    pbCancel->setAutoDefault(false);
+
+    // Hidden, below the client area: it only holds the printout's logo.
+    logo_ = QImage(QStringLiteral(":/print/logo.png"));
+    iZandoroLogo = Make<QLabel>(this, "iZandoroLogo", 8, 352, logo_.width(), logo_.height());
+    iZandoroLogo->setPixmap(QPixmap::fromImage(logo_));
+    iZandoroLogo->hide();
+
+    setTabOrder(peNaam, piLes);
+    setTabOrder(piLes, piLevels);
+    setTabOrder(piLevels, bFont);
+    setTabOrder(bFont, pbOK);
+    setTabOrder(pbOK, pbCancel);
+
+    connect(bFont, &QPushButton::clicked, this, &TPrintSettings::bFontClick);
+    connect(pbOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(pbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TPrintSettings::NameText() const
+{
+    return peNaam->text();
+}
+
+bool TPrintSettings::LessonSelected(int index) const
+{
+    const QListWidgetItem* item = piLes->item(index);
+    return item != nullptr && item->isSelected();
+}
+
+bool TPrintSettings::LevelSelected(int index) const
+{
+    const QListWidgetItem* item = piLevels->item(index);
+    return item != nullptr && item->isSelected();
+}
+
+void TPrintSettings::showEvent(QShowEvent* event)
+{
+    FormShow();
+    // Centred on the desktop.
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void TPrintSettings::FormShow()
+{
+    if (piLes->selectedItems().isEmpty())
+        piLes->item(0)->setSelected(true);
+    if (piLevels->selectedItems().isEmpty())
+        for (int i = 0; i < piLevels->count(); ++i)
+            piLevels->item(i)->setSelected(true);
+}
+
+void TPrintSettings::bFontClick()
+{
+    qe::Guarded(this, [this] {
+        if (fontDialog_ == nullptr)
+            return;
+        // The dialog keeps its font unless the user confirms a new one.
+        const QFont before = fontDialog_->currentFont();
+        if (fontDialog_->exec() != QDialog::Accepted)
+            fontDialog_->setCurrentFont(before);
+        stFont->setFont(fontDialog_->currentFont());
+        FitSample();
+    });
+}
+
+void TPrintSettings::FitSample()
+{
+    stFont->resize(stFont->sizeHint());
+}
