@@ -1,4 +1,501 @@
+// The lesson store: entries, level files, the loaded lesson and its save.
+#include "platform/codepage.h"
+#include "platform/failureguard.h"
+#include "store/drillstate.h"
+#include "store/failure.h"
+#include "store/levelfile.h"
 #include "tests/support/testsupport.h"
-class T : public QObject { Q_OBJECT };
-QE_TEST_MAIN(T)
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <new>
+#include <sys/stat.h>
+
+using qe::LevelList;
+using qe::test::ReadBytes;
+using qe::test::WriteBytes;
+
+Q_DECLARE_METATYPE(LevelList)
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+
+// Fails the chosen operation; everything else goes to the disk.
+class FaultyOps : public qe::FileOps {
+public:
+    std::function<bool(const std::string&)> failWrite;   // true: this write fails
+    qe::WriteResult failure = qe::WriteResult::WriteError;
+    std::function<bool(const std::string&)> throwOnRead;  // true: this read runs out of memory
+
+    qe::FileRead ReadAll(const std::string& path) override
+    {
+        if (throwOnRead && throwOnRead(path))
+            throw std::bad_alloc();
+        return FileOps::ReadAll(path);
+    }
+    qe::WriteResult WriteDurably(const std::string& path, std::string_view bytes) override
+    {
+        if (failWrite && failWrite(path)) {
+            // Leave half a file behind, as a full disk would.
+            FileOps::WriteDurably(path, bytes.substr(0, bytes.size() / 2));
+            return failure;
+        }
+        return FileOps::WriteDurably(path, bytes);
+    }
+};
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+}  // namespace
+
+class TestStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsLines_data();
+    void readsLines();
+    void writesCrLfAfterEveryEntry();
+    void splitsAndShowsSides_data();
+    void splitsAndShowsSides();
+    void namesLevelFiles();
+
+    void roundTripsWindows1252BytesExactly();
+    void firstSaveCreatesFiveFilesZeroBytesWhenEmpty();
+    void lessonSwitchWritesOldThenReadsNew();
+    void missingFilesLoadAsEmptyLevels();
+    void readOnlyFolderFailsAndKeepsEverything();
+    void readOnlyFileFailsAndKeepsEverything();
+    void failedWriteLeavesOldFilesWhole_data();
+    void failedWriteLeavesOldFilesWhole();
+    void interruptedSaveIsFinishedOrUndone();
+    void unreadableLevelIsLeftAlone();
+    void unreadableLevelWithNewWordsRefusesToSave();
+    void unreadableLevelThatBecomesReadableIsMerged();
+    void readFailurePartWayKeepsLessonInMemory();
+
+    void codePageRoundTripsEveryByte();
+    void codePageRefusesWhatItCannotHold();
+    void failureTextAddsFullStop_data();
+    void failureTextAddsFullStop();
+};
+
+void TestStore::readsLines_data()
+{
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<LevelList>("entries");
+    QTest::newRow("CR LF") << std::string("a/b\r\nc/d\r\n") << LevelList{"a/b", "c/d"};
+    QTest::newRow("LF only") << std::string("a/b\nc/d\n") << LevelList{"a/b", "c/d"};
+    QTest::newRow("CR only") << std::string("a/b\rc/d\r") << LevelList{"a/b", "c/d"};
+    QTest::newRow("LF CR is two ends") << std::string("a\n\rb") << LevelList{"a", "", "b"};
+    QTest::newRow("text ends at NUL") << std::string("a/b\r\nc/d\0e/f\r\n", 14) << LevelList{"a/b", "c/d"};
+    QTest::newRow("blank line kept") << std::string("a\r\n\r\nb\r\n") << LevelList{"a", "", "b"};
+    QTest::newRow("missing final end") << std::string("a\r\nb") << LevelList{"a", "b"};
+    QTest::newRow("zero bytes") << std::string() << LevelList{};
+    QTest::newRow("only CR LF") << std::string("\r\n") << LevelList{""};
+    QTest::newRow("blanks kept") << std::string(" a / b \r\n") << LevelList{" a / b "};
+}
+
+void TestStore::readsLines()
+{
+    QFETCH(std::string, bytes);
+    QFETCH(LevelList, entries);
+    QCOMPARE(qe::ParseLevelText(bytes), entries);
+}
+
+void TestStore::writesCrLfAfterEveryEntry()
+{
+    QCOMPARE(qe::FormatLevelText({"a/b", "", "c"}), std::string("a/b\r\n\r\nc\r\n"));
+    QCOMPARE(qe::FormatLevelText({}), std::string());
+    // Normalised files come back byte for byte.
+    const std::string file = "walk; stroll/lopen\r\n/\r\nx\r\n";
+    QCOMPARE(qe::FormatLevelText(qe::ParseLevelText(file)), file);
+}
+
+void TestStore::splitsAndShowsSides_data()
+{
+    QTest::addColumn<std::string>("entry");
+    QTest::addColumn<std::string>("english");
+    QTest::addColumn<std::string>("dutch");
+    QTest::addColumn<std::string>("shownEnglish");
+    QTest::addColumn<std::string>("shownDutch");
+    QTest::newRow("plain") << std::string("house/huis") << std::string("house") << std::string("huis")
+                           << std::string("house") << std::string("huis");
+    QTest::newRow("further slashes are Dutch") << std::string("a/b/c") << std::string("a")
+                                               << std::string("b/c") << std::string("a") << std::string("b/c");
+    QTest::newRow("no slash: all Dutch") << std::string("huis") << std::string() << std::string("huis")
+                                         << std::string() << std::string("huis");
+    QTest::newRow("alternatives") << std::string("walk; stroll/lopen;wandelen") << std::string("walk; stroll")
+                                  << std::string("lopen;wandelen") << std::string("walk,  stroll")
+                                  << std::string("lopen, wandelen");
+    QTest::newRow("blanks around semicolon") << std::string("walk ; stroll/x") << std::string("walk ; stroll")
+                                             << std::string("x") << std::string("walk ,  stroll") << std::string("x");
+    QTest::newRow("leading empty alternatives vanish") << std::string(";;a/;lopen") << std::string(";;a")
+                                                       << std::string(";lopen") << std::string("a")
+                                                       << std::string("lopen");
+    QTest::newRow("later empty alternatives stay") << std::string("a;;b/x;") << std::string("a;;b")
+                                                   << std::string("x;") << std::string("a, , b") << std::string("x, ");
+    QTest::newRow("only semicolons") << std::string(";;/") << std::string(";;") << std::string()
+                                     << std::string() << std::string();
+    QTest::newRow("begins with slash") << std::string("/huis") << std::string() << std::string("huis")
+                                       << std::string() << std::string("huis");
+}
+
+void TestStore::splitsAndShowsSides()
+{
+    QFETCH(std::string, entry);
+    QFETCH(std::string, english);
+    QFETCH(std::string, dutch);
+    QFETCH(std::string, shownEnglish);
+    QFETCH(std::string, shownDutch);
+    const auto sides = qe::SplitEntry(entry);
+    QCOMPARE(sides.english, english);
+    QCOMPARE(sides.dutch, dutch);
+    QCOMPARE(qe::ShowSide(sides.english), shownEnglish);
+    QCOMPARE(qe::ShowSide(sides.dutch), shownDutch);
+    // A moved entry is rebuilt from its sides: the same text when it holds a "/".
+    if (entry.find('/') != std::string::npos)
+        QCOMPARE(qe::JoinEntry(sides.english, sides.dutch), entry);
+    else
+        QCOMPARE(qe::JoinEntry(sides.english, sides.dutch), "/" + entry);
+}
+
+void TestStore::namesLevelFiles()
+{
+    QCOMPARE(qe::LevelFileName(12, 3), std::string("12-3.enn"));
+    QCOMPARE(qe::LevelFileName(1, 1), std::string("1-1.enn"));
+    QCOMPARE(qe::LevelFileName(40, 5), std::string("40-5.enn"));
+}
+
+void TestStore::roundTripsWindows1252BytesExactly()
+{
+    QTemporaryDir dir;
+    const std::string level1 = "caf\xE9/caf\xE9\r\nNo\xEBl/Kerstmis\r\neuro/\x80\r\n\r\nweird\x81\x8D\x8F\x90\x9D/x\r\n";
+    const std::string level3 = "a/b/c\r\n";
+    WriteBytes(dir.filePath("2-1.enn"), level1);
+    WriteBytes(dir.filePath("2-3.enn"), level3);
+
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 1, 0);
+    QCOMPARE(state.Levels[0].size(), std::size_t{5});
+    qe::SaveLesson(state, files);
+    QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), level1);
+    QCOMPARE(ReadBytes(dir.filePath("2-3.enn")), level3);
+
+    // And through the widgets' code page, every entry comes back the same.
+    for (const auto& entry : state.Levels[0])
+        QCOMPARE(qe::ToWindows1252(qe::FromWindows1252(entry)).value(), entry);
+}
+
+void TestStore::firstSaveCreatesFiveFilesZeroBytesWhenEmpty()
+{
+    QTemporaryDir dir;
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[1].push_back("x/y");
+    qe::SaveLesson(state, files);
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("x/y\r\n"));
+    for (const char* name : {"1-1.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
+        QCOMPARE(QFileInfo(dir.filePath(name)).size(), 0);
+}
+
+void TestStore::lessonSwitchWritesOldThenReadsNew()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("3-1.enn"), "three/drie\r\n");
+    WriteBytes(dir.filePath("7-2.enn"), "seven/zeven\r\n");
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 2, 0);
+    state.Levels[0].push_back("new/nieuw");
+    state.WordIndex = 4;
+
+    qe::SaveLesson(state, files);          // the old lesson to its own files ...
+    qe::LoadLesson(state, files, 6, 1);    // ... then the new one is read
+    QCOMPARE(ReadBytes(dir.filePath("3-1.enn")), std::string("three/drie\r\nnew/nieuw\r\n"));
+    QCOMPARE(state.LoadedLesson, 6);
+    QCOMPARE(state.CurrentLevel, 2);
+    QCOMPARE(state.WordIndex, -1);
+    QCOMPARE(state.Levels[1], LevelList{"seven/zeven"});
+    QVERIFY(state.Levels[0].empty());
+    QVERIFY(!QFile::exists(dir.filePath("7-1.enn")));  // reading creates nothing
+}
+
+void TestStore::missingFilesLoadAsEmptyLevels()
+{
+    QTemporaryDir dir;
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    state.Levels[2] = {"left/over"};
+    const auto unreadable = qe::LoadLesson(state, files, 39, 4);
+    QVERIFY(unreadable.empty());
+    for (const auto& level : state.Levels)
+        QVERIFY(level.empty());
+    QCOMPARE(state.CurrentLevel, 5);
+}
+
+void TestStore::readOnlyFolderFailsAndKeepsEverything()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[1].push_back("c/d");
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+
+    QString shown;
+    try {
+        qe::SaveLesson(state, files);
+    } catch (const qe::Failure& failure) {
+        shown = qe::FailureText(QString::fromUtf8(failure.what()));
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    QCOMPARE(shown, QStringLiteral("Cannot create file 1-1.enn."));
+    QCOMPARE(state.Levels[0], LevelList{"a/b"});
+    QCOMPARE(state.Levels[1], LevelList{"c/d"});
+    QCOMPARE(FilesIn(dir.path()), QStringList{"1-1.enn"});
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\n"));
+}
+
+void TestStore::readOnlyFileFailsAndKeepsEverything()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-3.enn"), "a/b\r\n");
+    QFile::setPermissions(dir.filePath("1-3.enn"), QFile::ReadOwner | QFile::ReadGroup);
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[0].push_back("new/nieuw");
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(state, files));
+    QCOMPARE(ReadBytes(dir.filePath("1-3.enn")), std::string("a/b\r\n"));
+    QCOMPARE(state.Levels[0], LevelList{"new/nieuw"});
+    QCOMPARE(FilesIn(dir.path()), QStringList{"1-3.enn"});
+}
+
+void TestStore::failedWriteLeavesOldFilesWhole_data()
+{
+    QTest::addColumn<QString>("failingFile");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("level 1 cannot be created") << ".1-1.enn.new" << int(qe::WriteResult::CannotCreate)
+                                               << "Cannot create file 1-1.enn";
+    QTest::newRow("disk full at level 4") << ".1-4.enn.new" << int(qe::WriteResult::WriteError)
+                                          << "Stream write error";
+    QTest::newRow("disk full at the journal") << ".1-save.journal" << int(qe::WriteResult::WriteError)
+                                              << "Stream write error";
+}
+
+void TestStore::failedWriteLeavesOldFilesWhole()
+{
+    QFETCH(QString, failingFile);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const std::string oldLevel1 = "a/b\r\nc/d\r\n";
+    const std::string oldLevel4 = "e/f\r\n";
+    WriteBytes(dir.filePath("1-1.enn"), oldLevel1);
+    WriteBytes(dir.filePath("1-4.enn"), oldLevel4);
+
+    FaultyOps ops;
+    ops.failWrite = [&](const std::string& path) { return EndsWith(path, "/" + failingFile.toStdString()); };
+    ops.failure = qe::WriteResult(result);
+    qe::LessonFiles files(dir.path().toStdString(), &ops);
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[3].push_back(state.Levels[0].front());  // a move: level 1 to level 4
+    state.Levels[0].erase(state.Levels[0].begin());
+    const auto before = state.Levels;
+
+    try {
+        qe::SaveLesson(state, files);
+        QFAIL("the save should have failed");
+    } catch (const qe::Failure& failure) {
+        QCOMPARE(QString::fromUtf8(failure.what()), message);
+    }
+    QCOMPARE(state.Levels, before);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), oldLevel1);
+    QCOMPARE(ReadBytes(dir.filePath("1-4.enn")), oldLevel4);
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-4.enn"}));
+
+    // The next save that works writes the whole lesson.
+    ops.failWrite = nullptr;
+    qe::SaveLesson(state, files);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-4.enn")), std::string("e/f\r\na/b\r\n"));
+}
+
+void TestStore::interruptedSaveIsFinishedOrUndone()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("5-1.enn"), "a/b\r\n");
+    WriteBytes(dir.filePath("5-2.enn"), "");
+    // A crash after the new files and the journal were written, but before
+    // every rename: the read finishes the save.
+    WriteBytes(dir.filePath(".5-1.enn.new"), "");
+    WriteBytes(dir.filePath(".5-2.enn.new"), "a/b\r\n");
+    WriteBytes(dir.filePath(".5-save.journal"), "quillex-engels save\n");
+    qe::LessonFiles files(dir.path().toStdString());
+    auto read = files.ReadLesson(5);
+    QVERIFY(read[0].entries.empty());
+    QCOMPARE(read[1].entries, LevelList{"a/b"});
+    QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+
+    // A crash before the journal: the new files are thrown away.
+    WriteBytes(dir.filePath(".5-1.enn.new"), "half");
+    read = files.ReadLesson(5);
+    QVERIFY(read[0].entries.empty());
+    QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+
+    // Printing reads single levels and finishes a save the same way.
+    WriteBytes(dir.filePath(".5-1.enn.new"), "x/y\r\n");
+    WriteBytes(dir.filePath(".5-save.journal"), "quillex-engels save\n");
+    QCOMPARE(files.ReadLevel(5, 1).entries, LevelList{"x/y"});
+    QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+}
+
+void TestStore::unreadableLevelIsLeftAlone()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("1-2.enn"));  // a folder where a level file should be
+    WriteBytes(dir.filePath("1-3.enn"), "secret/geheim\r\n");
+    QFile::setPermissions(dir.filePath("1-3.enn"), QFile::WriteOwner);
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    const auto unreadable = qe::LoadLesson(state, files, 0, 0);
+    QCOMPARE(unreadable, (std::vector<std::string>{"1-2.enn", "1-3.enn"}));
+    QVERIFY(state.Levels[1].empty() && state.Levels[2].empty());
+
+    state.Levels[0].push_back("c/d");
+    qe::SaveLesson(state, files);  // the other levels are saved ...
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nc/d\r\n"));
+    QVERIFY(QFileInfo(dir.filePath("1-2.enn")).isDir());  // ... these two are not touched
+    QFile::setPermissions(dir.filePath("1-3.enn"), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(ReadBytes(dir.filePath("1-3.enn")), std::string("secret/geheim\r\n"));
+}
+
+void TestStore::unreadableLevelWithNewWordsRefusesToSave()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-2.enn"), "secret/geheim\r\n");
+    QFile::setPermissions(dir.filePath("1-2.enn"), QFile::WriteOwner);
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[1].push_back(state.Levels[0].front());  // the drill moves a word up
+    state.Levels[0].clear();
+
+    try {
+        qe::SaveLesson(state, files);
+        QFAIL("a save over a file that could not be read must be refused");
+    } catch (const qe::Failure& failure) {
+        QVERIFY(QString::fromUtf8(failure.what()).contains("1-2.enn"));
+    }
+    QCOMPARE(state.Levels[1], LevelList{"a/b"});
+    QFile::setPermissions(dir.filePath("1-2.enn"), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("secret/geheim\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\n"));
+}
+
+void TestStore::unreadableLevelThatBecomesReadableIsMerged()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-2.enn"), "secret/geheim\r\n");
+    QFile::setPermissions(dir.filePath("1-2.enn"), QFile::WriteOwner);
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[1].push_back("moved/verplaatst");
+    QFile::setPermissions(dir.filePath("1-2.enn"), QFile::ReadOwner | QFile::WriteOwner);
+
+    qe::SaveLesson(state, files);
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("secret/geheim\r\nmoved/verplaatst\r\n"));
+    QCOMPARE(state.Levels[1], (LevelList{"secret/geheim", "moved/verplaatst"}));
+    QVERIFY(!state.Unreadable[1]);
+}
+
+void TestStore::readFailurePartWayKeepsLessonInMemory()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "one/een\r\n");
+    WriteBytes(dir.filePath("2-1.enn"), "two/twee\r\n");
+    FaultyOps ops;
+    qe::LessonFiles files(dir.path().toStdString(), &ops);
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    state.Levels[0].push_back("added/toegevoegd");
+    state.WordIndex = 0;
+
+    ops.throwOnRead = [](const std::string& path) { return EndsWith(path, "/2-3.enn"); };
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::LoadLesson(state, files, 1, 2));
+    QCOMPARE(state.LoadedLesson, 0);
+    QCOMPARE(state.CurrentLevel, 1);
+    QCOMPARE(state.WordIndex, 0);
+    QCOMPARE(state.Levels[0], (LevelList{"one/een", "added/toegevoegd"}));
+
+    // The lists still go to lesson 1's files, never to lesson 2's.
+    ops.throwOnRead = nullptr;
+    qe::SaveLesson(state, files);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("one/een\r\nadded/toegevoegd\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), std::string("two/twee\r\n"));
+}
+
+void TestStore::codePageRoundTripsEveryByte()
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    const QString text = qe::FromWindows1252(all);
+    QCOMPARE(text.size(), qsizetype{256});
+    QCOMPARE(text.at(0x80), QChar(0x20AC));  // the euro sign
+    QCOMPARE(text.at(0xE9), QChar(0xE9));    // é
+    QCOMPARE(qe::ToWindows1252(text).value(), all);
+}
+
+void TestStore::codePageRefusesWhatItCannotHold()
+{
+    QVERIFY(!qe::ToWindows1252(QStringLiteral("\u0141\u00F3d\u017A")).has_value());  // Łódź
+    QCOMPARE(qe::CharactersOutsideWindows1252(QStringLiteral("\u0141\u00F3d\u017A \u0141 \U0001F600")),
+             QStringLiteral("\u0141\u017A\U0001F600"));
+    QCOMPARE(qe::ToWindows1252(QStringLiteral("\u00C9\u00E9n \u20AC")).value(), std::string("\xC9\xE9n \x80"));
+}
+
+void TestStore::failureTextAddsFullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Stream write error" << "Stream write error.";
+    QTest::newRow("digit") << "List index out of bounds (5" << "List index out of bounds (5.";
+    QTest::newRow("closing bracket sorts before the stop") << "bounds (5)" << "bounds (5)";
+    QTest::newRow("full stop already") << "Done." << "Done.";
+    QTest::newRow("exclamation") << "Oops!" << "Oops!";
+    QTest::newRow("slash sorts after the stop") << "a/" << "a/.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestStore::failureTextAddsFullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(qe::FailureText(message), shown);
+}
+
+QE_TEST_MAIN(TestStore)
 #include "tst_store.moc"
