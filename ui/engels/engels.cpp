@@ -217,7 +217,7 @@ void TQuillexEn::BuildControls()
 
     const QString maker = QStringLiteral("Quillex Engels wordt gemaakt door het Quillex-team.");
     lCopyright1 = Label(this, "lCopyright1", 0, 340, 561, 13,
-                        QStringLiteral("\u00A9 Quillex Engels. Dit programma is gratis: gebruiken en doorgeven mag."));
+                        QStringLiteral("Quillex Engels is gratis: gebruiken en doorgeven mag."));
     lCopyright2 = Label(this, "lCopyright2", 0, 353, 561, 13, QStringLiteral("quillex-engels.example.org"));
     for (QLabel* notice : {lCopyright1, lCopyright2}) {
         notice->setAlignment(Qt::AlignCenter);
@@ -255,6 +255,18 @@ void TQuillexEn::BuildControls()
     QFont printFont(QStringLiteral("DejaVu Sans"));  // stands in for Verdana
     printFont.setPointSize(10);
     fdFontDialog->setCurrentFont(printFont);
+
+    // Captions size themselves to their text from their fixed top-left
+    // corner, so a font a little wider than the old one clips nothing.
+    for (QLabel* caption : {olVVertaling, olWoord, olVertaling, slBeurten, slFouten, slPercent,
+                            slGemTijd, ilLes, ilLevel, tlEngels, tlNederlands})
+        caption->resize(caption->fontMetrics().horizontalAdvance(caption->text().remove(QLatin1Char('&'))) + 2,
+                        caption->height());
+    // The group's caption sits on its frame line, as the layout expects.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; padding: 0px 2px; }"));
 
     // Default and cancel buttons: Enter answers, Esc closes (see reject()).
     for (QPushButton* button : findChildren<QPushButton*>())
