@@ -196,9 +196,9 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFon
 void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont& printFont,
                     LessonFiles& files)
 {
-    printer.setDocName(QString::fromLatin1(PrintJobTitle));
     if (printer.printerState() == QPrinter::Active)
         throw Failure("A print job is still open");
+    printer.setDocName(QString::fromLatin1(PrintJobTitle));
     if (!printer.isValid())
         throw Failure("The printer \"" + printer.printerName().toStdString() + "\" is not available");
 
