@@ -13,7 +13,6 @@ int main(int argc, char** argv)
 {
     qe::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex Engels"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quillex Engels"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
 

@@ -458,6 +458,9 @@ void TQuillexEn::showEvent(QShowEvent* event)
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     oeVertaling->setFocus(Qt::OtherFocusReason);
+    // Started from a terminal or a menu, the program takes the keyboard at
+    // once; without an active window the accelerators would not work.
+    activateWindow();
 }
 
 void TQuillexEn::mouseReleaseEvent(QMouseEvent* event)
