@@ -35,16 +35,21 @@ W* Make(QWidget* parent, const char* name, int left, int top, int width, int hei
 {
     auto* widget = new W(parent);
     widget->setObjectName(QString::fromLatin1(name));
+    // Under the window's style sheet children do not take its font by
+    // themselves.
+    widget->setFont(WindowFont());
     widget->setGeometry(left, top, width, height);
     return widget;
 }
 
-// A label as wide as its text needs, and no narrower than laid out.
+// A label as wide as its text needs, and no narrower than laid out. Give it
+// its buddy first: only then does "&" mark the accelerator instead of showing.
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, int width, int height,
-                  const QString& text)
+                  const QString& text, QWidget* buddy = nullptr)
 {
     auto* label = Make<QLabel>(parent, name, left, top, width, height);
     label->setText(text);
+    label->setBuddy(buddy);
     label->resize(std::max(width, label->sizeHint().width()), height);
     return label;
 }
@@ -74,22 +79,24 @@ TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(249, 345);
     setFont(WindowFont());
+    // The caption sits on the frame line, as the layout expects.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; padding: 0px 2px; }"));
 
     Groupp = Make<QGroupBox>(this, "Groupp", 8, 8, 233, 289);
     Groupp->setTitle(QStringLiteral("Print opties"));
 
-    plNaam = MakeLabel(Groupp, "plNaam", 8, 16, 57, 13, QStringLiteral("Jouw &naam:"));
     peNaam = Make<QLineEdit>(Groupp, "peNaam", 72, 16, 153, 21);
     peNaam->setText(QStringLiteral("Gebruiker"));
-    plNaam->setBuddy(peNaam);
+    plNaam = MakeLabel(Groupp, "plNaam", 8, 16, 57, 13, QStringLiteral("Jouw &naam:"), peNaam);
 
-    plLes = MakeLabel(Groupp, "plLes", 8, 40, 37, 13, QStringLiteral("L&essen:"));
     piLes = MakeList(Groupp, "piLes", 72, 40, 153, 113, 40);
-    plLes->setBuddy(piLes);
+    plLes = MakeLabel(Groupp, "plLes", 8, 40, 37, 13, QStringLiteral("L&essen:"), piLes);
 
-    plLevels = MakeLabel(Groupp, "plLevels", 8, 160, 34, 13, QStringLiteral("&Levels:"));
     piLevels = MakeList(Groupp, "piLevels", 72, 160, 153, 73, 5);
-    plLevels->setBuddy(piLevels);
+    plLevels = MakeLabel(Groupp, "plLevels", 8, 160, 34, 13, QStringLiteral("&Levels:"), piLevels);
 
     tFont = MakeLabel(Groupp, "tFont", 8, 240, 50, 13, QStringLiteral("Lettertype:"));
     stFont = Make<QLabel>(Groupp, "stFont", 72, 240, 69, 20);

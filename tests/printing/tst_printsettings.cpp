@@ -1,0 +1,330 @@
+// TPrintSettings: the print options window's layout, its default choices
+// when shown, its buttons and the font sample.
+#include "ui/print/print.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QList<int> Selected(const QListWidget* list)
+{
+    QList<int> rows;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            rows << i;
+    return rows;
+}
+
+void Select(QListWidget* list, const QList<int>& rows)
+{
+    list->clearSelection();
+    for (int row : rows)
+        list->item(row)->setSelected(true);
+}
+
+// Runs `action` on the modal widget once `dialog`'s exec() has it up.
+void WhenModal(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        action(modal);
+    });
+}
+
+QFont Font(const QString& family, int points, bool bold = false)
+{
+    QFont font(family);
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+class PrintSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void labelsFitTheirText_data();
+    void labelsFitTheirText();
+    void tabOrder();
+    void formShow_data();
+    void formShow();
+    void closing_data();
+    void closing();
+    void fontButton_data();
+    void fontButton();
+
+private:
+    QFontDialog* fontDialog_ = nullptr;
+    TPrintSettings* settings_ = nullptr;
+};
+
+void PrintSettingsTest::init()
+{
+    fontDialog_ = new QFontDialog;
+    fontDialog_->setOption(QFontDialog::DontUseNativeDialog);
+    fontDialog_->setCurrentFont(Font(QStringLiteral("DejaVu Sans"), 10));
+    settings_ = new TPrintSettings(fontDialog_);
+}
+
+void PrintSettingsTest::cleanup()
+{
+    delete settings_;
+    delete fontDialog_;
+}
+
+void PrintSettingsTest::window()
+{
+    QCOMPARE(settings_->windowTitle(), QStringLiteral("Print"));
+    QCOMPARE(settings_->minimumSize(), QSize(249, 345));
+    QCOMPARE(settings_->maximumSize(), QSize(249, 345));
+    QVERIFY(settings_->pbOK->isDefault());
+    QVERIFY(!settings_->pbCancel->isDefault());
+    QCOMPARE(settings_->plNaam->buddy(), settings_->peNaam);
+    QCOMPARE(settings_->plLes->buddy(), settings_->piLes);
+    QCOMPARE(settings_->plLevels->buddy(), settings_->piLevels);
+    for (const QListWidget* list : {settings_->piLes, settings_->piLevels}) {
+        QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(Selected(list), QList<int>{});  // nothing selected until shown
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->item(i)->text(), QString::number(i + 1));
+    }
+    QCOMPARE(settings_->piLes->count(), 40);
+    QCOMPARE(settings_->piLevels->count(), 5);
+    QCOMPARE(settings_->peNaam->text(), QStringLiteral("Gebruiker"));
+    QCOMPARE(settings_->NameText(), QStringLiteral("Gebruiker"));
+
+    // The logo: held by the hidden image, a two-colour 463 x 102 bitmap.
+    QVERIFY(settings_->iZandoroLogo->isHidden());
+    QCOMPARE(settings_->LogoImage().size(), QSize(463, 102));
+    QCOMPARE(settings_->LogoImage().depth(), 1);
+    QCOMPARE(settings_->iZandoroLogo->pixmap().size(), QSize(463, 102));
+}
+
+void PrintSettingsTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Groupp") << "Groupp" << "PrintSettings" << QRect(8, 8, 233, 289) << "Print opties";
+    QTest::newRow("peNaam") << "peNaam" << "Groupp" << QRect(72, 16, 153, 21) << "Gebruiker";
+    QTest::newRow("piLes") << "piLes" << "Groupp" << QRect(72, 40, 153, 113) << "";
+    QTest::newRow("piLevels") << "piLevels" << "Groupp" << QRect(72, 160, 153, 73) << "";
+    QTest::newRow("bFont") << "bFont" << "Groupp" << QRect(200, 240, 27, 17) << "...";
+    QTest::newRow("pbOK") << "pbOK" << "PrintSettings" << QRect(8, 312, 81, 25) << "&OK";
+    QTest::newRow("pbCancel") << "pbCancel" << "PrintSettings" << QRect(160, 312, 81, 25)
+                              << "&Annuleren";
+    QTest::newRow("iZandoroLogo") << "iZandoroLogo" << "PrintSettings" << QRect(8, 352, 463, 102)
+                                  << "";
+}
+
+void PrintSettingsTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    auto* widget = settings_->findChild<QWidget*>(name);
+    QVERIFY2(widget != nullptr, qPrintable(name));
+    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        QCOMPARE(button->text(), text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        QCOMPARE(edit->text(), text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        QCOMPARE(group->title(), text);
+}
+
+// Labels start where laid out and are at least as wide as laid out; a label
+// whose text needs more room grows to the right, never clipping its text.
+void PrintSettingsTest::labelsFitTheirText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("laidOut");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plNaam") << "plNaam" << QRect(8, 16, 57, 13) << "Jouw &naam:";
+    QTest::newRow("plLes") << "plLes" << QRect(8, 40, 37, 13) << "L&essen:";
+    QTest::newRow("plLevels") << "plLevels" << QRect(8, 160, 34, 13) << "&Levels:";
+    QTest::newRow("tFont") << "tFont" << QRect(8, 240, 50, 13) << "Lettertype:";
+    QTest::newRow("stFont") << "stFont" << QRect(72, 240, 69, 20) << "Voorbeeld";
+}
+
+void PrintSettingsTest::labelsFitTheirText()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, laidOut);
+    QFETCH(QString, text);
+
+    auto* label = settings_->findChild<QLabel*>(name);
+    QVERIFY2(label != nullptr, qPrintable(name));
+    QCOMPARE(label->parentWidget(), settings_->Groupp);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->pos(), laidOut.topLeft());
+    QVERIFY(label->width() >= label->sizeHint().width());
+    QVERIFY(label->height() >= label->fontMetrics().height());
+    // Labels left of the controls stay clear of them.
+    if (name != QLatin1String("stFont"))
+        QVERIFY2(label->geometry().right() < 72, qPrintable(QString::number(label->geometry().right())));
+}
+
+void PrintSettingsTest::tabOrder()
+{
+    settings_->show();
+    QList<QString> order;
+    QWidget* widget = settings_->peNaam;
+    for (int i = 0; i < 6; ++i) {
+        order << widget->objectName();
+        do
+            widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisible());
+    }
+    QCOMPARE(order, (QList<QString>{"peNaam", "piLes", "piLevels", "bFont", "pbOK", "pbCancel"}));
+    QCOMPARE(widget->objectName(), QStringLiteral("peNaam"));
+}
+
+// Selections before the window is shown, and after it is shown.
+void PrintSettingsTest::formShow_data()
+{
+    QTest::addColumn<QList<int>>("lessonsBefore");
+    QTest::addColumn<QList<int>>("levelsBefore");
+    QTest::addColumn<QList<int>>("lessonsShown");
+    QTest::addColumn<QList<int>>("levelsShown");
+
+    const QList<int> allLevels{0, 1, 2, 3, 4};
+    QTest::newRow("nothing: lesson 1 and all levels")
+        << QList<int>{} << QList<int>{} << QList<int>{0} << allLevels;
+    QTest::newRow("user's choices stay") << QList<int>{4, 39} << QList<int>{2}
+                                         << QList<int>{4, 39} << QList<int>{2};
+    QTest::newRow("no lesson: lesson 1 again, levels stay")
+        << QList<int>{} << QList<int>{1, 3} << QList<int>{0} << QList<int>{1, 3};
+    QTest::newRow("no level: all levels again, lessons stay")
+        << QList<int>{7} << QList<int>{} << QList<int>{7} << allLevels;
+}
+
+void PrintSettingsTest::formShow()
+{
+    QFETCH(QList<int>, lessonsBefore);
+    QFETCH(QList<int>, levelsBefore);
+    QFETCH(QList<int>, lessonsShown);
+    QFETCH(QList<int>, levelsShown);
+
+    // A first showing, closed with the defaults, then the user's changes.
+    settings_->show();
+    settings_->hide();
+    Select(settings_->piLes, lessonsBefore);
+    Select(settings_->piLevels, levelsBefore);
+
+    settings_->show();
+    QCOMPARE(Selected(settings_->piLes), lessonsShown);
+    QCOMPARE(Selected(settings_->piLevels), levelsShown);
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(settings_->LessonSelected(i), lessonsShown.contains(i));
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(settings_->LevelSelected(i), levelsShown.contains(i));
+    QVERIFY(!settings_->LessonSelected(40));
+}
+
+void PrintSettingsTest::closing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter in the name field") << "enter" << int(QDialog::Accepted);
+    QTest::newRow("OK button") << "ok" << int(QDialog::Accepted);
+    QTest::newRow("Esc") << "esc" << int(QDialog::Rejected);
+    QTest::newRow("Annuleren button") << "cancel" << int(QDialog::Rejected);
+    QTest::newRow("Alt+A") << "alt-a" << int(QDialog::Rejected);
+}
+
+void PrintSettingsTest::closing()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+
+    bool ran = false;
+    WhenModal([&](QWidget* modal) {
+        ran = true;
+        QCOMPARE(modal, settings_);
+        settings_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(settings_));
+        if (how == "enter") {
+            settings_->peNaam->setFocus();
+            QTest::keyClick(settings_->peNaam, Qt::Key_Return);
+        } else if (how == "ok") {
+            QTest::mouseClick(settings_->pbOK, Qt::LeftButton);
+        } else if (how == "esc") {
+            QTest::keyClick(settings_, Qt::Key_Escape);
+        } else if (how == "cancel") {
+            QTest::mouseClick(settings_->pbCancel, Qt::LeftButton);
+        } else if (how == "alt-a") {
+            // Through the window, as the keyboard does, so shortcuts apply.
+            QTest::keyClick(settings_->windowHandle(), Qt::Key_A, Qt::AltModifier);
+        }
+        // An accelerator clicks its button a moment later.
+        if (!QTest::qWaitFor([&] { return !settings_->isVisible(); }, 2000))
+            settings_->done(-1);  // the action did not close the window
+    });
+    QCOMPARE(settings_->exec(), result);
+    QVERIFY(ran);
+}
+
+void PrintSettingsTest::fontButton_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("OK takes the new font") << true;
+    QTest::newRow("cancel keeps the font in force") << false;
+}
+
+void PrintSettingsTest::fontButton()
+{
+    QFETCH(bool, confirm);
+
+    const QFont before = fontDialog_->currentFont();
+    const QFont sampleBefore = settings_->stFont->font();
+    const QFont browsed = Font(QStringLiteral("Liberation Serif"), 16, true);
+    bool ran = false;
+    WhenModal([&](QWidget* modal) {
+        ran = true;
+        QCOMPARE(modal, fontDialog_);
+        fontDialog_->setCurrentFont(browsed);  // the user picks another font
+        if (confirm)
+            fontDialog_->accept();
+        else
+            fontDialog_->reject();
+    });
+    QTest::mouseClick(settings_->bFont, Qt::LeftButton);
+    QVERIFY(ran);
+
+    const QFont expected = confirm ? browsed : before;
+    QCOMPARE(fontDialog_->currentFont().family(), expected.family());
+    QCOMPARE(fontDialog_->currentFont().pointSize(), expected.pointSize());
+    QCOMPARE(fontDialog_->currentFont().bold(), expected.bold());
+    QCOMPARE(settings_->stFont->font().family(), expected.family());
+    QCOMPARE(settings_->stFont->font().pointSize(), expected.pointSize());
+    QCOMPARE(settings_->stFont->font().bold(), expected.bold());
+    if (confirm)
+        QVERIFY(settings_->stFont->font() != sampleBefore);
+    // The sample sizes itself to its text.
+    QCOMPARE(settings_->stFont->size(), settings_->stFont->sizeHint());
+}
+
+QE_TEST_MAIN(PrintSettingsTest)
+#include "tst_printsettings.moc"
