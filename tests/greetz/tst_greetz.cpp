@@ -27,6 +27,7 @@ private slots:
     void dragByFace();
     void pressOnButtonDoesNotDrag();
     void centredEachTimeShown();
+    void closingHandsBackTheKeyboard();
 };
 
 namespace {
@@ -280,6 +281,27 @@ void TestGreetings::centredEachTimeShown()
 
     ShowActive(greetings);
     QVERIFY((greetings.frameGeometry().center() - centre).manhattanLength() <= 1);
+}
+
+void TestGreetings::closingHandsBackTheKeyboard()
+{
+    // Opened from another window and closed with Enter, the credits window
+    // leaves that window active, so its keys work again at once.
+    QWidget opener;
+    opener.setWindowTitle(QStringLiteral("opener"));
+    opener.resize(200, 100);
+    opener.show();
+    opener.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&opener));
+
+    TGreetings greetings;
+    QTimer::singleShot(0, &greetings, [&] {
+        QVERIFY(QTest::qWaitForWindowActive(&greetings));
+        QTest::keyClick(greetings.windowHandle(), Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, &greetings, [&] { greetings.done(-1); });
+    QCOMPARE(greetings.exec(), int(QDialog::Accepted));
+    QTRY_COMPARE(QApplication::activeWindow(), &opener);
 }
 
 QE_TEST_MAIN(TestGreetings)

@@ -1,5 +1,6 @@
 #include "ui/greetz/greetz.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -117,6 +118,9 @@ QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, in
 void TGreetings::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    previous_ = QApplication::activeWindow();
+    if (previous_ == this)
+        previous_ = nullptr;
     // Centred on the desktop, every time it is shown.
     QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : nullptr;
     if (screen == nullptr)
@@ -127,6 +131,16 @@ void TGreetings::showEvent(QShowEvent* event)
         move(frame.topLeft());
     }
     dragging_ = false;
+}
+
+void TGreetings::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Closed, it hands the keyboard back to the window it was opened from,
+    // also where no window manager does that.
+    if (previous_ != nullptr && previous_->isVisible())
+        previous_->activateWindow();
+    previous_ = nullptr;
 }
 
 void TGreetings::keyPressEvent(QKeyEvent* event)

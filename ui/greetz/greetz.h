@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 
 class QFrame;
 class QLabel;
@@ -32,6 +33,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -40,6 +42,10 @@ protected:
 private:
     QLabel* AddLabel(const char* name, const QString& text, int left, int top, int width,
                      const QColor& colour);
+
+    // The window that was active when this one opened; it is active again
+    // when this one closes.
+    QPointer<QWidget> previous_;
 
     // Dragging by hand, where the window system cannot move the window for us.
     bool dragging_ = false;
