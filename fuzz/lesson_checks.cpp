@@ -1,0 +1,557 @@
+// Property checks over the lesson store and the drill, fed with arbitrary bytes.
+//
+// One input drives all of them:
+//   - the bytes up to the first NUL are read as a level file; every entry is
+//     split, shown, judged and rebuilt, and the reading and writing rules are
+//     compared with a plain restatement of them;
+//   - the bytes after the first NUL are a script for a drill on a lesson held
+//     in an in-memory folder (answers right and wrong, random order, level and
+//     lesson changes, added pairs); after every step no entry may be lost or
+//     doubled, on disk or in memory;
+//   - the same script decides where a save of the lesson is cut short, as if
+//     the program were killed there; the next read must give the lesson as it
+//     was before that save or as it would have been after it, never a mix.
+//
+// libFuzzer calls LLVMFuzzerTestOneInput; the corpus replay program calls it
+// with every file of fuzz/corpus. A broken property aborts with its line.
+
+#include "drill/averagetext.h"
+#include "drill/drill.h"
+#include "drill/drillview.h"
+#include "drill/randomdraw.h"
+#include "store/drillstate.h"
+#include "store/entry.h"
+#include "store/failure.h"
+#include "store/fileops.h"
+#include "store/lessonfiles.h"
+#include "store/levelfile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#define QE_CHECK(condition)                                                                 \
+    do {                                                                                    \
+        if (!(condition)) {                                                                 \
+            std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                   \
+        }                                                                                   \
+    } while (false)
+
+namespace {
+
+using qe::LevelList;
+
+// --- Plain restatements of the rules, written step by step as a user reads them.
+
+LevelList ReferenceParse(std::string_view bytes)
+{
+    LevelList lines;
+    std::string line;
+    bool textAfterLastEnd = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\0')
+            break;
+        if (c == '\r') {
+            lines.push_back(line);
+            line.clear();
+            textAfterLastEnd = false;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            textAfterLastEnd = false;
+        } else {
+            line += c;
+            textAfterLastEnd = true;
+        }
+    }
+    if (textAfterLastEnd)
+        lines.push_back(line);
+    return lines;
+}
+
+// ShowSide as a working copy that loses its pieces one ";" at a time.
+std::string ReferenceShowSide(std::string side)
+{
+    std::string result;
+    for (auto semicolon = side.find(';'); semicolon != std::string::npos; semicolon = side.find(';')) {
+        const std::string piece = side.substr(0, semicolon);
+        result = result.empty() ? piece : result + ", " + piece;
+        side.erase(0, semicolon + 1);
+    }
+    return result.empty() ? side : result + ", " + side;
+}
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperAscii(std::string_view text)
+{
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
+    return upper;
+}
+
+bool ReferenceMatches(std::string_view typed, std::string_view expected)
+{
+    const std::string want = UpperAscii(typed);
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = expected.find(';', start);
+        const auto piece = expected.substr(start, end == std::string_view::npos ? end : end - start);
+        if (UpperAscii(piece) == want)
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+// The form an entry takes once the drill has moved it.
+std::string Moved(std::string_view entry)
+{
+    const auto sides = qe::SplitEntry(entry);
+    return qe::JoinEntry(sides.english, sides.dutch);
+}
+
+// --- Checks on text.
+
+void CheckEntry(const std::string& entry)
+{
+    QE_CHECK(entry.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+
+    const auto sides = qe::SplitEntry(entry);
+    const auto slash = entry.find('/');
+    if (slash == std::string::npos) {
+        QE_CHECK(sides.english.empty());
+        QE_CHECK(sides.dutch == entry);
+        QE_CHECK(qe::JoinEntry(sides.english, sides.dutch) == "/" + entry);
+    } else {
+        QE_CHECK(sides.english == entry.substr(0, slash));
+        QE_CHECK(sides.dutch == entry.substr(slash + 1));
+        QE_CHECK(qe::JoinEntry(sides.english, sides.dutch) == entry);
+    }
+    QE_CHECK(sides.english.find('/') == std::string::npos);
+    // Moving twice changes nothing more than moving once.
+    QE_CHECK(Moved(Moved(entry)) == Moved(entry));
+
+    for (const std::string* side : {&sides.english, &sides.dutch}) {
+        const auto alternatives = qe::Alternatives(*side);
+        QE_CHECK(alternatives.size() ==
+                 static_cast<std::size_t>(std::count(side->begin(), side->end(), ';')) + 1);
+        std::string joined;
+        for (std::size_t i = 0; i < alternatives.size(); ++i) {
+            QE_CHECK(alternatives[i].find(';') == std::string_view::npos);
+            joined.append(i == 0 ? "" : ";").append(alternatives[i]);
+        }
+        QE_CHECK(joined == *side);
+
+        QE_CHECK(qe::ShowSide(*side) == ReferenceShowSide(*side));
+
+        // Every alternative is a right answer, also typed in other ASCII case.
+        for (const auto alternative : alternatives) {
+            QE_CHECK(qe::AnswerMatches(alternative, *side));
+            QE_CHECK(qe::AnswerMatches(UpperAscii(alternative), *side));
+        }
+        // Judging agrees with the rule: any alternative, ASCII letters folded.
+        QE_CHECK(qe::AnswerMatches(entry, *side) == ReferenceMatches(entry, *side));
+        const std::string longer = *side + "x";
+        QE_CHECK(qe::AnswerMatches(longer, *side) == ReferenceMatches(longer, *side));
+    }
+    QE_CHECK(qe::AnswerMatches(sides.english, sides.dutch) ==
+             ReferenceMatches(sides.english, sides.dutch));
+
+    const auto trimmed = qe::Trimmed(entry);
+    if (!trimmed.empty()) {
+        QE_CHECK(static_cast<unsigned char>(trimmed.front()) > 32);
+        QE_CHECK(static_cast<unsigned char>(trimmed.back()) > 32);
+        QE_CHECK(entry.find(trimmed) != std::string::npos);
+    } else {
+        QE_CHECK(std::all_of(entry.begin(), entry.end(),
+                             [](char c) { return static_cast<unsigned char>(c) <= 32; }));
+    }
+}
+
+void CheckText(std::string_view bytes)
+{
+    const LevelList entries = qe::ParseLevelText(bytes);
+    QE_CHECK(entries == ReferenceParse(bytes));
+
+    const std::string written = qe::FormatLevelText(entries);
+    std::string expected;
+    for (const auto& entry : entries)
+        expected.append(entry).append("\r\n");
+    QE_CHECK(written == expected);
+    QE_CHECK(qe::ParseLevelText(written) == entries);
+    QE_CHECK(qe::FormatLevelText(qe::ParseLevelText(written)) == written);
+
+    for (const auto& entry : entries)
+        CheckEntry(entry);
+    for (std::size_t i = 0; i + 1 < entries.size() && i < 64; ++i)
+        QE_CHECK(qe::AnswerMatches(entries[i], entries[i + 1]) ==
+                 ReferenceMatches(entries[i], entries[i + 1]));
+}
+
+// --- An in-memory folder that can be cut short like a killed process.
+
+struct Killed {};
+
+class MemoryFolder : public qe::FileOps {
+public:
+    std::map<std::string, std::string> files;
+    long stepsBeforeKill = -1;  // -1: never
+
+    qe::FileRead ReadAll(const std::string& path) override
+    {
+        const auto it = files.find(path);
+        if (it == files.end())
+            return {qe::ReadStatus::Missing, {}};
+        return {qe::ReadStatus::Read, it->second};
+    }
+    qe::WriteResult WriteDurably(const std::string& path, std::string_view bytes) override
+    {
+        if (Step()) {
+            files[path] = std::string(bytes.substr(0, bytes.size() / 2));  // half written
+            throw Killed{};
+        }
+        files[path] = std::string(bytes);
+        return qe::WriteResult::Written;
+    }
+    bool MayReplace(const std::string&) override { return true; }
+    bool Exists(const std::string& path) override { return files.count(path) != 0; }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        if (Step())
+            throw Killed{};
+        const auto it = files.find(from);
+        if (it == files.end())
+            return false;
+        std::string bytes = std::move(it->second);
+        files.erase(it);
+        files[to] = std::move(bytes);
+        return true;
+    }
+    void Remove(const std::string& path) override
+    {
+        if (Step())
+            throw Killed{};
+        files.erase(path);
+    }
+    void SyncFolder(const std::string&) override
+    {
+        if (Step())
+            throw Killed{};
+    }
+
+private:
+    bool Step()
+    {
+        if (stepsBeforeKill < 0)
+            return false;
+        return stepsBeforeKill-- == 0;
+    }
+};
+
+constexpr const char* Folder = "mem";
+
+bool OnlyLevelFiles(const MemoryFolder& folder)
+{
+    return std::all_of(folder.files.begin(), folder.files.end(), [](const auto& file) {
+        return file.first.rfind(std::string(Folder) + "/.", 0) != 0;  // no temp file, no journal
+    });
+}
+
+qe::LessonLists ReadBack(MemoryFolder& folder, int lesson)
+{
+    qe::LessonFiles files(Folder, &folder);
+    const auto read = files.ReadLesson(lesson);
+    qe::LessonLists lists;
+    for (int i = 0; i < qe::LevelCount; ++i) {
+        QE_CHECK(read[i].status != qe::ReadStatus::Unreadable);
+        lists[i] = read[i].entries;
+    }
+    return lists;
+}
+
+// A save cut short at every possible step gives the old or the new lesson.
+void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after, long killAt)
+{
+    MemoryFolder folder;
+    {
+        qe::LessonFiles files(Folder, &folder);
+        qe::LessonLists lists = before;
+        qe::LevelFlags unreadable{};
+        files.WriteLesson(3, lists, unreadable);
+        QE_CHECK(lists == before);
+    }
+    QE_CHECK(OnlyLevelFiles(folder));
+    const auto untouched = folder.files;
+
+    folder.stepsBeforeKill = killAt;
+    bool killed = false;
+    try {
+        qe::LessonFiles files(Folder, &folder);
+        qe::LessonLists lists = after;
+        qe::LevelFlags unreadable{};
+        files.WriteLesson(3, lists, unreadable);
+    } catch (const Killed&) {
+        killed = true;
+    }
+    folder.stepsBeforeKill = -1;
+
+    const qe::LessonLists read = ReadBack(folder, 3);
+    QE_CHECK(read == before || read == after);
+    if (!killed)
+        QE_CHECK(read == after);
+    QE_CHECK(OnlyLevelFiles(folder));
+    // Other lessons are never touched.
+    for (const auto& [path, bytes] : folder.files)
+        QE_CHECK(path.rfind(std::string(Folder) + "/3-", 0) == 0);
+    // Reading again changes nothing.
+    const auto settled = folder.files;
+    QE_CHECK(ReadBack(folder, 3) == read);
+    QE_CHECK(folder.files == settled);
+    (void)untouched;
+}
+
+// --- A drill driven by a script.
+
+class ScriptView : public qe::DrillView {
+public:
+    int lesson = 0;
+    int level = 0;
+    int direction = 0;
+    bool random = false;
+    bool autoLevel = true;
+    std::string typed;
+    std::string word;
+    std::string verdict;
+    std::uint32_t tick = 0;
+    std::uint32_t clock = 0;
+
+    int LessonIndex() const override { return lesson; }
+    int GetLevel() const override { return level; }
+    void SetLevel(int index) override
+    {
+        QE_CHECK(index >= 0 && index < qe::LevelCount);
+        level = index;
+    }
+    int Direction() const override { return direction; }
+    bool RandomOrder() const override { return random; }
+    bool AutoLevel() const override { return autoLevel; }
+    std::string TypedAnswer() const override { return typed; }
+    void ClearAnswer() override { typed.clear(); }
+    std::string Word() const override { return word; }
+    void SetWord(const std::string& text) override { word = text; }
+    void SetPreviousTranslation(const std::string&) override {}
+    void SetVerdict(const std::string& text) override { verdict = text; }
+    void SetNotice(const std::string&) override {}
+    void SetTurns(int turns) override { QE_CHECK(turns >= 0); }
+    void SetMistakes(int mistakes) override { QE_CHECK(mistakes >= 0); }
+    void SetMistakeBar(int maximum, int position) override
+    {
+        QE_CHECK(maximum >= 0 && position >= 0 && position <= maximum);
+    }
+    void SetAverageTime(const std::string& text) override { QE_CHECK(!text.empty()); }
+    void ReportUnreadable(const std::string&) override { QE_CHECK(false); }
+    void Beep() override {}
+    std::uint32_t TickCount() override { return tick += 997; }
+    std::uint32_t MillisecondsOfDayUtc() override { return clock; }
+    std::string DecimalSeparator() const override { return ","; }
+};
+
+using Multiset = std::map<std::string, long>;
+
+void Add(Multiset& set, const LevelList& list, long sign)
+{
+    for (const auto& entry : list)
+        if ((set[Moved(entry)] += sign) == 0)
+            set.erase(Moved(entry));
+}
+
+void CheckDrill(const LevelList& entries, std::string_view script)
+{
+    // Lesson 1 holds the entries, spread over its levels at every "#" line;
+    // lesson 2 starts with a copy of its first entries.
+    qe::LessonLists lesson1;
+    int levelIndex = 0;
+    for (const auto& entry : entries) {
+        if (entry == "#")
+            levelIndex = (levelIndex + 1) % qe::LevelCount;
+        else
+            lesson1[levelIndex].push_back(entry);
+    }
+    qe::LessonLists lesson2;
+    for (std::size_t i = 0; i < entries.size() && i < 3; ++i)
+        lesson2[i % qe::LevelCount].push_back(entries[i]);
+
+    MemoryFolder folder;
+    qe::LessonFiles files(Folder, &folder);
+    {
+        qe::LevelFlags unreadable{};
+        auto one = lesson1;
+        files.WriteLesson(1, one, unreadable);
+        auto two = lesson2;
+        files.WriteLesson(2, two, unreadable);
+    }
+    Multiset expected;
+    for (const auto& list : lesson1)
+        Add(expected, list, +1);
+    for (const auto& list : lesson2)
+        Add(expected, list, +1);
+
+    ScriptView view;
+    qe::Drill drill(view, files);
+    drill.Start();
+
+    int added = 0;
+    for (std::size_t step = 0; step < script.size() && step < 400; ++step) {
+        const auto op = static_cast<unsigned char>(script[step]);
+        view.clock = static_cast<std::uint32_t>(op) * 337u + static_cast<std::uint32_t>(step) * 86413u;
+        switch (op % 10) {
+        case 0:
+        case 1: {  // the right answer, in a case of its own
+            const auto& state = drill.state();
+            const std::string& side = state.AskedDirection == 0 ? state.DutchPart : state.EnglishPart;
+            const auto alternatives = qe::Alternatives(side);
+            const std::string answer(alternatives[(op / 10) % alternatives.size()]);
+            view.typed = op % 2 ? UpperAscii(answer) : answer;
+            view.verdict.clear();
+            const bool shown = !view.word.empty();
+            drill.Answer();
+            if (shown)
+                QE_CHECK(view.verdict == qe::VerdictRight);
+            break;
+        }
+        case 2: {  // a wrong answer
+            const auto& state = drill.state();
+            const std::string& side = state.AskedDirection == 0 ? state.DutchPart : state.EnglishPart;
+            view.typed = side + "\x01";
+            view.verdict.clear();
+            const bool shown = !view.word.empty();
+            drill.Answer();
+            if (shown)
+                QE_CHECK(view.verdict == qe::VerdictWrong);
+            break;
+        }
+        case 3:
+            view.random = !view.random;
+            break;
+        case 4:
+            view.autoLevel = !view.autoLevel;
+            break;
+        case 5:
+            drill.StepLevel(op & 0x10 ? -1 : +1);
+            break;
+        case 6:
+            view.direction = 1 - view.direction;
+            break;
+        case 7: {  // press a level button
+            view.SetLevel((op / 10) % qe::LevelCount);
+            drill.Restart();
+            break;
+        }
+        case 8:  // the other lesson
+            view.lesson = 1 - view.lesson;
+            drill.Restart();
+            break;
+        case 9: {  // add a pair
+            const std::string english = "add" + std::to_string(++added) + (op & 0x10 ? ";x" : "");
+            const std::string dutch = op & 0x20 ? "" : "toe" + std::to_string(added);
+            drill.AppendPair(english, dutch);
+            drill.Reload();
+            Add(expected, {qe::JoinEntry(english, dutch)}, +1);
+            break;
+        }
+        }
+
+        const auto& state = drill.state();
+        QE_CHECK(state.CurrentLevel >= 1 && state.CurrentLevel <= qe::LevelCount);
+        QE_CHECK(state.LoadedLesson == 0 || state.LoadedLesson == 1);
+
+        // Memory of the loaded lesson plus the other lesson on disk: nothing lost or doubled.
+        Multiset now;
+        for (const auto& list : state.Levels)
+            Add(now, list, +1);
+        const int other = state.LoadedLesson == 0 ? 2 : 1;
+        for (const auto& list : ReadBack(folder, other))
+            Add(now, list, +1);
+        QE_CHECK(now == expected);
+        QE_CHECK(OnlyLevelFiles(folder));
+    }
+
+    // The closing save puts exactly that on disk.
+    drill.SaveLesson();
+    Multiset onDisk;
+    for (int lesson = 1; lesson <= 2; ++lesson)
+        for (const auto& list : ReadBack(folder, lesson))
+            Add(onDisk, list, +1);
+    QE_CHECK(onDisk == expected);
+}
+
+void CheckAverage(std::string_view script)
+{
+    if (script.size() < 8)
+        return;
+    std::int32_t total = 0;
+    std::int32_t count = 0;
+    for (int i = 0; i < 4; ++i) {
+        total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) << 8 |
+                                          static_cast<unsigned char>(script[static_cast<std::size_t>(i)]));
+        count = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) << 8 |
+                                          static_cast<unsigned char>(script[static_cast<std::size_t>(i) + 4]));
+    }
+    if (count <= 0)
+        count = count == INT32_MIN ? 1 : (count == 0 ? 1 : -count);
+    const std::string text = qe::AverageTimeText(total, count, ",");
+    QE_CHECK(!text.empty() && text.size() <= 24);
+    QE_CHECK(text.find_first_not_of("0123456789,-e+") == std::string::npos);
+    QE_CHECK(std::count(text.begin(), text.end(), ',') <= 1);
+
+    const std::uint32_t draws = static_cast<std::uint32_t>(count);
+    const auto index = qe::RandomIndex(static_cast<std::uint32_t>(total), draws);
+    QE_CHECK(index >= 0 && static_cast<std::uint32_t>(index) < draws);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    CheckText(bytes);
+
+    const auto nul = bytes.find('\0');
+    const std::string_view script = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
+    const LevelList entries = qe::ParseLevelText(bytes);
+
+    CheckAverage(script);
+    if (entries.size() <= 200)
+        CheckDrill(entries, script);
+
+    // A save from the lesson as read to the lesson with its lines moved about
+    // by the script, killed at the step the first script byte names.
+    if (!script.empty() && entries.size() <= 200) {
+        qe::LessonLists before;
+        qe::LessonLists after;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            before[i % qe::LevelCount].push_back(entries[i]);
+            const auto to = static_cast<std::size_t>(
+                                static_cast<unsigned char>(script[i % script.size()])) % qe::LevelCount;
+            after[to].push_back(entries[i]);
+        }
+        const long killAt = static_cast<unsigned char>(script[0]) % 24;
+        CheckKilledSave(before, after, killAt);
+    }
+    return 0;
+}
