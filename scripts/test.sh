@@ -32,16 +32,23 @@ if [ -f "$here/scripts/cups-setup.sh" ]; then
   fi
 fi
 
+# The package test installs the .deb for real, which only root may do.
+[ "$(id -u)" -eq 0 ] && export QE_ALLOW_SYSTEM_INSTALL=1
+
 status=0
 run_pass() {
   local name=$1 build=$2; shift 2
   echo "=== $name ==="
   cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
   cmake --build "$build" -j "$jobs"
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 "${ctest_extra[@]}" || status=1
+  # Tests that drive real windows share one X server: they run one at a time.
+  local on_display="e2e|torture|faults|packaging|install"
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -LE "$on_display" || status=1
+  ctest --test-dir "$build" --output-on-failure --timeout 900 -L "$on_display" \
+    ${skip_labels:+-LE "$skip_labels"} || status=1
 }
 
-ctest_extra=()
+skip_labels=""
 run_pass "Build with warnings as errors" "$here/build-test" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_WERROR=ON
 
@@ -49,7 +56,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$here/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The package and install tests exercise packaging, not code: once is enough.
-ctest_extra=(-LE "packaging|install")
+skip_labels="packaging|install"
 run_pass "Build with AddressSanitizer and UndefinedBehaviorSanitizer" "$here/build-asan" \
   -DCMAKE_BUILD_TYPE=Debug -DQE_WERROR=ON -DQE_SANITIZE=ON
 
