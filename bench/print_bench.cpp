@@ -1,0 +1,91 @@
+// Times the largest printout: all 40 lessons with all five levels of 200
+// entries each, to a PDF. Reports the median wall time of several runs and the
+// peak resident memory. Usage: qe_print_bench [runs]   (default 5)
+#include "printing/printout.h"
+#include "store/lessonfiles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+bool WriteLevels(const QString& folder)
+{
+    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson) {
+        for (int level = 1; level <= qe::LevelCount; ++level) {
+            QByteArray bytes;
+            for (int i = 199; i >= 0; --i)
+                bytes += QStringLiteral("word%1-%2-%3; alt%1/woord%1-%2-%3;ander%1\r\n")
+                             .arg(i).arg(lesson).arg(level).toLatin1();
+            QFile file(folder + '/' + QString::fromStdString(qe::LevelFileName(lesson, level)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    QTemporaryDir folder;
+    if (!folder.isValid() || !WriteLevels(folder.path())) {
+        std::fprintf(stderr, "cannot write the level files\n");
+        return 1;
+    }
+    qe::LessonFiles files(folder.path().toStdString());
+    qe::PrintChoices choices;
+    choices.name = QStringLiteral("Benchmark");
+    choices.lessons.fill(true);
+    choices.levels.fill(true);
+    choices.logo = QImage(463, 102, QImage::Format_Mono);
+    choices.logo.fill(1);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+
+    std::vector<double> seconds;
+    qint64 bytes = 0;
+    for (int run = 0; run < runs; ++run) {
+        const QString pdf = folder.filePath(QStringLiteral("run%1.pdf").arg(run));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QElapsedTimer timer;
+        timer.start();
+        qe::PrintWordLists(printer, choices, font, files);
+        seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        bytes = QFileInfo(pdf).size();
+        QFile::remove(pdf);
+    }
+    std::vector<double> sorted = seconds;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.size() % 2 == 1
+        ? sorted[sorted.size() / 2]
+        : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("printout of %d lessons x %d levels x 200 entries to PDF (A4, 1200 dpi)\n",
+                qe::LessonCount, qe::LevelCount);
+    std::printf("runs: %d; wall time s:", runs);
+    for (double s : seconds)
+        std::printf(" %.3f", s);
+    std::printf("\nmedian wall time: %.3f s\n", median);
+    std::printf("PDF size: %lld bytes\n", static_cast<long long>(bytes));
+    std::printf("peak RSS: %ld KiB\n", usage.ru_maxrss);
+    return 0;
+}

@@ -1,0 +1,135 @@
+// Printing a lesson through a real CUPS queue that writes PDFs (cups-pdf):
+// the job must arrive with the program's title and the printout's text.
+// scripts/cups-setup.sh starts the spooler with such a queue and prints the
+// settings: QE_CUPS_QUEUE (default QuillexPDF) and QE_CUPS_PDF_DIR (default
+// /var/spool/cups-pdf/ANONYMOUS).
+#include "printing/printout.h"
+#include "store/lessonfiles.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+QString Env(const char* name, const QString& fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? fallback : value;
+}
+
+struct Result {
+    bool ran = false;
+    int exitCode = -1;
+    QString out;
+};
+
+Result Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Result result;
+    result.ran = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    return result;
+}
+
+QSet<QString> PdfsIn(const QDir& dir)
+{
+    const QStringList names = dir.entryList({"*.pdf"}, QDir::Files);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+}  // namespace
+
+class CupsPrintTest : public QObject {
+    Q_OBJECT
+private slots:
+    void printsThroughTheQueue();
+};
+
+void CupsPrintTest::printsThroughTheQueue()
+{
+    const QString queue = Env("QE_CUPS_QUEUE", QStringLiteral("QuillexPDF"));
+    const QDir pdfDir(Env("QE_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")));
+
+    const Result lpstat = Run(QStringLiteral("lpstat"), {"-p", queue});
+    if (!lpstat.ran || lpstat.exitCode != 0)
+        QSKIP(qPrintable(QStringLiteral("CUPS queue \"%1\" not found (lpstat -p failed): "
+                                        "start the spooler with scripts/cups-setup.sh as root")
+                             .arg(queue)));
+    QVERIFY2(pdfDir.exists(), qPrintable(pdfDir.path() + " does not exist"));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    qe::test::WriteBytes(folder.filePath("7-2.enn"), "zon/sun\r\nmaan/moon\r\nSter/star\r\n");
+    qe::LessonFiles files(folder.path().toStdString());
+
+    // A name of this run only, to tell our job from any other in the folder.
+    const QString name = QStringLiteral("Test %1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    qe::PrintChoices choices;
+    choices.name = name;
+    choices.lessons[6] = true;
+    choices.levels[1] = true;
+    choices.logo = QImage(463, 102, QImage::Format_Mono);
+    choices.logo.fill(1);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    QVERIFY2(printer.isValid(), qPrintable(queue));
+    const QSet<QString> before = PdfsIn(pdfDir);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    qe::PrintWordLists(printer, choices, font, files);
+
+    // cups-pdf writes the PDF a few seconds later; find the one with our name.
+    QString found;
+    QString text;
+    QElapsedTimer waited;
+    waited.start();
+    while (found.isEmpty() && waited.elapsed() < 30000) {
+        QTest::qWait(250);
+        for (const QString& pdf : PdfsIn(pdfDir) - before) {
+            const Result extracted = Run("pdftotext", {"-layout", "-enc", "UTF-8", pdfDir.filePath(pdf), "-"});
+            if (extracted.ran && extracted.exitCode == 0 && extracted.out.contains(name)) {
+                found = pdfDir.filePath(pdf);
+                text = extracted.out;
+            }
+        }
+    }
+    QVERIFY2(!found.isEmpty(), qPrintable(QStringLiteral("no PDF with \"%1\" in %2 after 30 s")
+                                              .arg(name, pdfDir.path())));
+
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    QCOMPARE(lines.mid(0, 6), (QStringList{"Quillex Engels overzicht - " + name, "****** Les 7 ******",
+                                           "--- Level 2 ---", "maan = moon", "Ster = star",
+                                           "zon = sun"}));
+    QVERIFY(lines.contains("Download gratis \"Zandoro Quillex Engels\"."));
+
+    const Result info = Run("pdfinfo", {found});
+    QVERIFY(info.ran && info.exitCode == 0);
+    const QString title = QRegularExpression("^Title:\\s*(.*)$", QRegularExpression::MultilineOption)
+                              .match(info.out).captured(1).trimmed();
+    // cups-pdf writes the job title as a PostScript string, in parentheses.
+    QCOMPARE(title, QStringLiteral("(Zandoro Quillex Engels)"));
+    QCOMPARE(QRegularExpression("^Pages:\\s*(\\d+)", QRegularExpression::MultilineOption)
+                 .match(info.out).captured(1), QStringLiteral("1"));
+    QFile::remove(found);  // kept only when a check failed, to look at
+}
+
+QE_TEST_MAIN(CupsPrintTest)
+#include "tst_cupsprint.moc"
