@@ -44,6 +44,8 @@ void LessonFiles::CompleteInterruptedSave(int lesson)
         if (touched)
             ops_->SyncFolder(folder_);
         ops_->Remove(journal);
+        // The journal must be gone for good before new files are written.
+        ops_->SyncFolder(folder_);
     }
 }
 
@@ -72,6 +74,12 @@ std::array<LevelFile, LevelCount> LessonFiles::ReadLesson(int lesson)
 
 void LessonFiles::WriteLesson(int lesson, LessonLists& levels, LevelFlags& unreadable)
 {
+    // An earlier save whose renames failed left its journal, which vouches for
+    // that save's new files only. Finish it before any of them is replaced, so
+    // that a crash while this save writes never has its half-written files
+    // taken as complete.
+    CompleteInterruptedSave(lesson);
+
     // Decide what each file will hold before anything is written.
     std::array<std::optional<LevelList>, LevelCount> plan;
     for (int level = 1; level <= LevelCount; ++level) {

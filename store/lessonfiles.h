@@ -45,7 +45,8 @@ public:
     // otherwise. On success `levels` and `unreadable` show what is on disk.
     //
     // Throws Failure ("Cannot create file 1-1.enn", "Stream write error", ...);
-    // then the files on disk and the arguments are as they were.
+    // then the files on disk and the arguments are as they were, except that
+    // an earlier save left unfinished is completed first.
     void WriteLesson(int lesson, LessonLists& levels, LevelFlags& unreadable);
 
     // Finishes or undoes a save of `lesson` that was interrupted by a crash.

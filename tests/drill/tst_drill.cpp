@@ -68,6 +68,9 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Thrown by TestOps to stand for the program dying in the middle of a save.
+struct Crash {};
+
 // File operations without fsync (fast), that log what they do and fail when
 // told to. `onSaved` runs when a lesson save has completed on disk.
 class TestOps : public qe::FileOps {
@@ -75,6 +78,8 @@ public:
     bool failWrites = false;      // every write fails
     int failWriteAt = -1;         // the n-th write from now (0 = the next one) fails
     int failRenameAt = -1;        // the n-th rename from now fails
+    bool failRenames = false;     // every rename fails
+    int crashAtWrite = -1;        // the n-th write from now never happens: Crash
     qe::WriteResult failure = qe::WriteResult::CannotCreate;
     int writes = 0;
     std::vector<std::string> log;
@@ -90,6 +95,8 @@ public:
     {
         log.push_back("write " + BaseName(path));
         ++writes;
+        if (crashAtWrite >= 0 && crashAtWrite-- == 0)
+            throw Crash{};
         const bool fail = failWrites || failWriteAt == 0;
         if (failWriteAt >= 0)
             --failWriteAt;
@@ -100,19 +107,23 @@ public:
             return qe::WriteResult::CannotCreate;
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         const bool closed = std::fclose(file) == 0;
-        return written && closed ? qe::WriteResult::Written : qe::WriteResult::WriteError;
+        if (!written || !closed)
+            return qe::WriteResult::WriteError;
+        if (EndsWith(path, "-save.journal"))
+            journalWritten_ = true;
+        return qe::WriteResult::Written;
     }
 
     bool Rename(const std::string& from, const std::string& to) override
     {
         log.push_back("rename " + BaseName(from) + " " + BaseName(to));
-        const bool fail = failRenameAt == 0;
+        const bool fail = failRenames || failRenameAt == 0;
         if (failRenameAt >= 0)
             --failRenameAt;
-        if (fail)
-            return false;
-        const bool renamed = FileOps::Rename(from, to);
-        if (renamed && EndsWith(to, "-5.enn"))
+        const bool renamed = !fail && FileOps::Rename(from, to);
+        if (!renamed)
+            journalWritten_ = false;  // that save stops here
+        else if (journalWritten_ && EndsWith(to, "-5.enn"))
             renamedLastLevel_ = true;
         return renamed;
     }
@@ -123,6 +134,7 @@ public:
         FileOps::Remove(path);
         if (EndsWith(path, "-save.journal") && renamedLastLevel_) {
             renamedLastLevel_ = false;
+            journalWritten_ = false;
             if (onSaved)
                 onSaved();
         }
@@ -131,13 +143,27 @@ public:
     void SyncFolder(const std::string&) override {}
 
 private:
+    // A save is complete when, after its journal was written, its last
+    // level file was renamed into place and the journal removed.
+    bool journalWritten_ = false;
     bool renamedLastLevel_ = false;
 };
 
+// Where a test's folder goes: in memory when asked for and available (many
+// renames over existing files are slow on a disk), else the usual place.
+QString FolderTemplate(bool inMemory)
+{
+    const QFileInfo shm("/dev/shm");
+    if (inMemory && shm.isDir() && shm.isWritable())
+        return "/dev/shm/tst_drill-XXXXXX";
+    return QDir::tempPath() + "/tst_drill-XXXXXX";
+}
+
 // A lesson folder with the drill on top of it.
 struct Rig {
-    explicit Rig(bool realFileOps = false)
-        : files(dir.path().toStdString(), realFileOps ? nullptr : &ops), drill(view, files)
+    explicit Rig(bool realFileOps = false, bool inMemory = false)
+        : dir(FolderTemplate(inMemory)),
+          files(dir.path().toStdString(), realFileOps ? nullptr : &ops), drill(view, files)
     {
         view.autoLevel = false;
     }
@@ -262,6 +288,7 @@ private slots:
     void stepLevel_data();
     void stepLevel();
     void addedPairIsSavedAndAsked();
+    void crashAfterAFailedSaveLosesNoEntry();
 
     void entriesAreNeverLostOrDoubled();
 };
@@ -813,13 +840,13 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
             rig.ops.failure = qe::WriteResult::WriteError;
         }
         if (how == "rename")
-            rig.ops.failRenameAt = 0;
+            rig.ops.failRenames = true;
         if (how == "read-only")
             readOnly.emplace(rig.dir.path());
     };
     const auto mendDisk = [&] {
         rig.ops.failWrites = false;
-        rig.ops.failRenameAt = -1;
+        rig.ops.failRenames = false;
         readOnly.reset();
     };
 
@@ -837,9 +864,6 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
     const auto verdicts = rig.view.verdicts.size();
 
     // A further OK while the disk still fails: not judged, nothing moves.
-    if (how == "rename") {
-        rig.ops.failRenameAt = 0;
-    }
     rig.view.typed = "2";
     QCOMPARE(Q(FailureOf([&] { rig.drill.Answer(); })), message);
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeAnswerNotJudged));
@@ -1155,6 +1179,33 @@ void TestDrill::addedPairIsSavedAndAsked()
     QCOMPARE(Q(rig.view.word), QString("a"));  // from the start of the level again
 }
 
+// A save whose renames failed leaves its complete new files and the journal
+// that vouches for them. If the program then dies while the next save is
+// writing its files, the next start must not take that journal as vouching
+// for the new, half-written set.
+void TestDrill::crashAfterAFailedSaveLosesNoEntry()
+{
+    Rig rig;
+    rig.Write(1, 1, {"a/1", "b/2"});
+    rig.drill.Start();
+    rig.view.typed = "1";
+    rig.drill.Answer();  // a/1 to level 2
+    rig.ops.failRenameAt = 0;
+    QCOMPARE(FailureOf([&] { rig.drill.SaveLesson(); }), std::string("Cannot create file 1-1.enn"));
+    rig.view.typed = "2";
+    rig.drill.Answer();  // b/2 to level 2
+    rig.ops.crashAtWrite = 1;
+    QVERIFY_THROWS_EXCEPTION(Crash, rig.drill.SaveLesson());
+
+    // The program starts again in the same folder.
+    FakeView view;
+    view.autoLevel = false;
+    qe::LessonFiles files(rig.dir.path().toStdString());
+    qe::Drill drill(view, files);
+    drill.Start();
+    QCOMPARE(Q(SortedEntries(drill.state().Levels)), QStringList({"a/1", "b/2"}));
+}
+
 // Thousands of random steps over a generated lesson: after every step the
 // entries over the five levels are those of the start plus the added ones
 // (a line without "/" counts as "/" + line, which is how it is written back
@@ -1162,7 +1213,8 @@ void TestDrill::addedPairIsSavedAndAsked()
 // lists in memory.
 void TestDrill::entriesAreNeverLostOrDoubled()
 {
-    Rig rig;
+    Rig rig(false, true);
+    QVERIFY(rig.dir.isValid());
     std::mt19937 random(20240611u);
     const auto chance = [&](int percent) {
         return static_cast<int>(random() % 100u) < percent;
@@ -1253,6 +1305,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
         const int action = pick(100);
         const int turnsBefore = rig.view.turnWrites;
         const bool pendingBefore = answerPending && !rig.view.word.empty();
+        const auto noticesBefore = rig.view.notices.size();
         bool isAnswer = false;
         bool resolves = false;  // the step ends in a freshly asked word when it succeeds
         try {
@@ -1316,7 +1369,9 @@ void TestDrill::entriesAreNeverLostOrDoubled()
             // The word on display has moved already: OK finishes that step
             // and judges nothing.
             QVERIFY2(rig.view.turnWrites == turnsBefore, where.constData());
-            QVERIFY2(rig.view.NoticeWasShown(qe::NoticeAnswerNotJudged), where.constData());
+            QVERIFY2(std::find(rig.view.notices.begin() + static_cast<std::ptrdiff_t>(noticesBefore),
+                               rig.view.notices.end(), qe::NoticeAnswerNotJudged) != rig.view.notices.end(),
+                     where.constData());
         }
         if (consistent && !rig.view.word.empty()) {
             const auto& list = state.Levels[static_cast<std::size_t>(state.CurrentLevel - 1)];
