@@ -1326,9 +1326,10 @@ void TestDrill::entriesAreNeverLostOrDoubled()
                 rig.view.SetLevel(pick(5));
                 rig.drill.Restart();
             } else if (action < 82) {
-                const int before = rig.view.level;
+                // It restarts (and then asks afresh) unless the level is at its end.
+                const auto calls = rig.view.setLevelCalls.size();
                 rig.drill.StepLevel(chance(50) ? 1 : -1);
-                resolves = rig.view.level != before;
+                resolves = rig.view.setLevelCalls.size() != calls;
             } else if (action < 87) {
                 rig.view.randomOrder = !rig.view.randomOrder;
             } else if (action < 92) {
