@@ -370,7 +370,11 @@ void TestDrill::randomOrderDrawsWithTheClockAndNeverReopens()
         QCOMPARE(rig.Disk(1, 2), FileText(rig.Level(2)));
         QVERIFY2(!rig.view.NoticeWasShown(qe::NoticeReopened), "reopened in random order");
     }
-    QVERIFY(rig.Level(2).size() >= 5);
+    // Every right answer went up one level; nothing was lost on the way.
+    QVERIFY(rig.Level(1).empty());
+    qe::LevelList promoted = rig.Level(2);
+    std::sort(promoted.begin(), promoted.end());
+    QCOMPARE(Q(promoted), Q(words));
 }
 
 void TestDrill::randomIndexFollowsTheSeed_data()
