@@ -27,32 +27,45 @@ std::string LessonFiles::JournalPathOf(int lesson) const
     return folder_ + "/." + std::to_string(lesson) + "-save.journal";
 }
 
-void LessonFiles::CompleteInterruptedSave(int lesson)
+bool LessonFiles::CompleteInterruptedSave(int lesson)
 {
     const std::string journal = JournalPathOf(lesson);
     const bool committed = ops_->Exists(journal);
     bool touched = false;
+    bool complete = true;
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string temp = TempPathOf(lesson, level);
         if (!ops_->Exists(temp))
             continue;
         touched = true;
-        if (!committed || !ops_->Rename(temp, PathOf(lesson, level)))
-            ops_->Remove(temp);
+        if (!committed)
+            ops_->Remove(temp);  // a save that never got its journal: undo it
+        else if (!ops_->Rename(temp, PathOf(lesson, level)))
+            complete = false;    // keep it: it holds that level's words
     }
-    if (committed) {
+    if (committed && complete) {
         if (touched)
             ops_->SyncFolder(folder_);
         ops_->Remove(journal);
         // The journal must be gone for good before new files are written.
         ops_->SyncFolder(folder_);
     }
+    return complete;
+}
+
+std::string LessonFiles::SourceOf(int lesson, int level) const
+{
+    // While an interrupted save cannot be finished, its new file is the level.
+    const std::string temp = TempPathOf(lesson, level);
+    if (ops_->Exists(JournalPathOf(lesson)) && ops_->Exists(temp))
+        return temp;
+    return PathOf(lesson, level);
 }
 
 LevelFile LessonFiles::ReadLevel(int lesson, int level)
 {
     CompleteInterruptedSave(lesson);
-    FileRead read = ops_->ReadAll(PathOf(lesson, level));
+    FileRead read = ops_->ReadAll(SourceOf(lesson, level));
     LevelFile file{read.status, {}};
     if (read.status == ReadStatus::Read)
         file.entries = ParseLevelText(read.bytes);
@@ -64,7 +77,7 @@ std::array<LevelFile, LevelCount> LessonFiles::ReadLesson(int lesson)
     CompleteInterruptedSave(lesson);
     std::array<LevelFile, LevelCount> files;
     for (int level = 1; level <= LevelCount; ++level) {
-        FileRead read = ops_->ReadAll(PathOf(lesson, level));
+        FileRead read = ops_->ReadAll(SourceOf(lesson, level));
         files[level - 1].status = read.status;
         if (read.status == ReadStatus::Read)
             files[level - 1].entries = ParseLevelText(read.bytes);
@@ -77,8 +90,12 @@ void LessonFiles::WriteLesson(int lesson, LessonLists& levels, LevelFlags& unrea
     // An earlier save whose renames failed left its journal, which vouches for
     // that save's new files only. Finish it before any of them is replaced, so
     // that a crash while this save writes never has its half-written files
-    // taken as complete.
-    CompleteInterruptedSave(lesson);
+    // taken as complete. If it cannot be finished, nothing is written.
+    if (!CompleteInterruptedSave(lesson)) {
+        for (int level = 1; level <= LevelCount; ++level)
+            if (ops_->Exists(TempPathOf(lesson, level)))
+                throw Failure("Cannot create file " + LevelFileName(lesson, level));
+    }
 
     // Decide what each file will hold before anything is written.
     std::array<std::optional<LevelList>, LevelCount> plan;

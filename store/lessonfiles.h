@@ -50,11 +50,14 @@ public:
     void WriteLesson(int lesson, LessonLists& levels, LevelFlags& unreadable);
 
     // Finishes or undoes a save of `lesson` that was interrupted by a crash.
-    void CompleteInterruptedSave(int lesson);
+    // False when a new file could not be renamed into place: then the journal
+    // and that file stay, and reading the lesson takes the level from it.
+    bool CompleteInterruptedSave(int lesson);
 
 private:
     std::string TempPathOf(int lesson, int level) const;
     std::string JournalPathOf(int lesson) const;
+    std::string SourceOf(int lesson, int level) const;
 
     std::string folder_;
     FileOps defaultOps_;

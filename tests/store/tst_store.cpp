@@ -80,6 +80,7 @@ private slots:
     void failedWriteLeavesOldFilesWhole_data();
     void failedWriteLeavesOldFilesWhole();
     void interruptedSaveIsFinishedOrUndone();
+    void unfinishableSaveKeepsItsNewFiles();
     void unreadableLevelIsLeftAlone();
     void unreadableLevelWithNewWordsRefusesToSave();
     void unreadableLevelThatBecomesReadableIsMerged();
@@ -366,6 +367,33 @@ void TestStore::interruptedSaveIsFinishedOrUndone()
     WriteBytes(dir.filePath(".5-save.journal"), "quillex-engels save\n");
     QCOMPARE(files.ReadLevel(5, 1).entries, LevelList{"x/y"});
     QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+}
+
+void TestStore::unfinishableSaveKeepsItsNewFiles()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    QVERIFY(QDir(dir.path()).mkpath("1-2.enn/inside"));  // blocks the rename of level 2
+    WriteBytes(dir.filePath(".1-1.enn.new"), "");
+    WriteBytes(dir.filePath(".1-2.enn.new"), "a/b\r\n");
+    WriteBytes(dir.filePath(".1-save.journal"), "quillex-engels save\n");
+
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::DrillState state;
+    qe::LoadLesson(state, files, 0, 0);
+    QVERIFY(state.Levels[0].empty());
+    QCOMPARE(state.Levels[1], LevelList{"a/b"});  // taken from the save that could not finish
+    QVERIFY(QFile::exists(dir.filePath(".1-save.journal")));
+
+    // No new save may overwrite the files the journal vouches for.
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(state, files));
+    QCOMPARE(ReadBytes(dir.filePath(".1-2.enn.new")), std::string("a/b\r\n"));
+
+    QVERIFY(QDir(dir.filePath("1-2.enn")).removeRecursively());
+    qe::SaveLesson(state, files);
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string());
 }
 
 void TestStore::unreadableLevelIsLeftAlone()
