@@ -22,10 +22,10 @@ namespace qe {
 
 namespace {
 
-// The footer under the word lists.
-const QString FooterNotice = QStringLiteral("Quillex Engels is gratis: je mag het vrij gebruiken en doorgeven.");
+// The footer under the word lists: the notice and address of the main window.
+const QString FooterNotice = QStringLiteral("Quillex Engels is gratis: gebruiken en doorgeven mag.");
 const QString FooterDownload = QStringLiteral("Download gratis \"Zandoro Quillex Engels\".");
-const QString FooterAddress = QStringLiteral("https://quillex-engels.example.org");
+const QString FooterAddress = QStringLiteral("quillex-engels.example.org");
 
 // The printer and the printer canvas font live for the whole run, as the
 // print dialog's choices do. Released when the application object goes.

@@ -8,8 +8,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTimer>
+#include "ui/print/print.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -23,9 +27,9 @@ namespace {
 
 const QString Heading = QStringLiteral("Quillex Engels overzicht - ");
 const QStringList Footer = {
-    QStringLiteral("Quillex Engels is gratis: je mag het vrij gebruiken en doorgeven."),
+    QStringLiteral("Quillex Engels is gratis: gebruiken en doorgeven mag."),
     QStringLiteral("Download gratis \"Zandoro Quillex Engels\"."),
-    QStringLiteral("https://quillex-engels.example.org"),
+    QStringLiteral("quillex-engels.example.org"),
 };
 
 // A small lesson folder: unsorted entries, a case twin, entries with and
@@ -133,6 +137,7 @@ private slots:
     void longPrintoutContinuesOnNextPages();
     void printerErrorEndsCleanly_data();
     void printerErrorEndsCleanly();
+    void cancellingThePrintDialogPrintsNothing();
 };
 
 void PrintoutTest::sortedEntries_data()
@@ -417,6 +422,33 @@ void PrintoutTest::printerErrorEndsCleanly()
     SetUpPdf(printer, pdf);
     qe::PrintWordLists(printer, Choose({40}, {5}), PointFont(10), files);
     QVERIFY(PdfLines(pdf).contains("last = laatst"));
+}
+
+void PrintoutTest::cancellingThePrintDialogPrintsNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    WriteFixture(folder.path());
+    qe::LessonFiles files(folder.path().toStdString());
+    QFontDialog fontDialog;
+    TPrintSettings settings(&fontDialog);
+    const QString pdf = folder.filePath("cancelled.pdf");
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        ran = true;
+        QCOMPARE(dialog->objectName(), QStringLiteral("pdPrintDialog"));
+        QCOMPARE(dialog->printer()->docName(), QStringLiteral("Zandoro Quillex Engels"));
+        // Were the job to go ahead, it would land here.
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(pdf);
+        dialog->reject();
+    });
+    qe::PrintWordLists(nullptr, settings, fontDialog, files);
+    QVERIFY(ran);
+    QVERIFY(!QFile::exists(pdf));
 }
 
 Q_DECLARE_METATYPE(qe::PrintChoices)
