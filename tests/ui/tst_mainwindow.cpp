@@ -124,6 +124,14 @@ void TestMainWindow::layoutAsTabled()
     QCOMPARE(w.Groepo->toolTip(), QStringLiteral("Hier worden de woorden afgevraagd."));
     QVERIFY(w.oeVertaling->toolTip().isEmpty());
     QCOMPARE(w.StatusPanels[0]->width(), 100);
+    // Every control inherits the window's font, but for those with one of their own.
+    for (QWidget* control : {static_cast<QWidget*>(w.olWoord), static_cast<QWidget*>(w.oeVertaling),
+                             static_cast<QWidget*>(w.obOK), static_cast<QWidget*>(w.icAutoLevel),
+                             static_cast<QWidget*>(w.rRichtingItems[0]), static_cast<QWidget*>(w.Groepo)})
+        QCOMPARE(control->font().pixelSize(), 11);
+    QCOMPARE(w.isLevel[0]->font().pixelSize(), 13);
+    QVERIFY(w.isLevel[0]->font().bold());
+    QCOMPARE(w.ibLevelMin->font().pixelSize(), 19);
     // No caption is clipped by the font that stands in for the old one.
     for (QLabel* label : w.findChildren<QLabel*>()) {
         if (label->frameStyle() != QFrame::NoFrame || label->text().isEmpty() || label->wordWrap())
