@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# End-to-end: the real program in a temporary folder, driven from the keyboard
+# and the mouse as a pupil would, then its level files checked byte for byte.
+#   e2e.sh PROGRAM SCENARIO
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+scenario=${1:?scenario}
+
+# Answers in list order: right, wrong, right in other letter case. Moves stay
+# in memory until Esc closes the window with a save.
+list_order() {
+  put 1-1.enn 'one/een\r\ntwo/twee\r\nthree/drie;driemaal\r\n'
+  put 1-2.enn 'four/vier\r\n'
+  start_program
+  answer een
+  answer tweee
+  answer DRIEMAAL
+  # The moves have not reached the disk yet: that happens on closing.
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\n'
+  expect_file 1-2.enn 'four/vier\r\none/een\r\nthree/drie;driemaal\r\n'
+  expect_file 1-3.enn ''
+  expect_file 1-4.enn ''
+  expect_file 1-5.enn ''
+  no_leftovers
+}
+
+# Random order (Alt+A): every answer is saved at once. Every Dutch side is
+# "x", so "x" is right whichever word is drawn.
+random_order() {
+  put 1-1.enn 'alpha/x\r\nbravo/x\r\ncharlie/x\r\n'
+  start_program
+  shortcut alt+a            # the check box takes the focus
+  click_at 288 82           # back into the answer field
+  answer x
+  wait_until "$QE_WAIT" "the first answer saved" '[ "$(lines_in 1-2.enn)" -eq 1 ]'
+  [ "$(lines_in 1-1.enn)" -eq 2 ] || fail "level 1 should hold two words after one right answer"
+  answer x
+  wait_until "$QE_WAIT" "the second answer saved" '[ "$(lines_in 1-2.enn)" -eq 2 ]'
+  answer wrong
+  # The wrong answer leaves the word in level 1; then close.
+  key Escape
+  wait_exit
+  [ "$(lines_in 1-1.enn)" -eq 1 ] || fail "level 1 should hold one word"
+  [ "$(lines_in 1-2.enn)" -eq 2 ] || fail "level 2 should hold two words"
+  local all
+  all=$(cat "$lesson/1-1.enn" "$lesson/1-2.enn" | sort | tr -d '\n')
+  [ "$all" = $'alpha/x\rbravo/x\rcharlie/x\r' ] || fail "the lesson's words changed: $(printf %q "$all")"
+  expect_file 1-3.enn ''
+  no_leftovers
+}
+
+# Level changes with Alt++ and a click on level button 1; every change saves.
+levels() {
+  put 1-1.enn 'a/een\r\n'
+  put 1-2.enn 'b/twee\r\n'
+  put 1-3.enn 'c/drie\r\n'
+  start_program
+  shortcut alt+plus         # level 2: "b"
+  answer twee              # b to level 3
+  wait_until "$QE_WAIT" "level 3 saved after the answer" '[ "$(lines_in 1-3.enn)" -eq 2 ]'
+  click_at 441 137         # level button 1: "a" (the save before the reload)
+  answer een               # a to level 2; level 1 is empty and the next level follows
+  wait_until "$QE_WAIT" "level 1 emptied on disk" '[ "$(lines_in 1-1.enn)" -eq 0 ]'
+  shortcut alt+minus        # back to level 1, still empty: on to level 2 again
+  answer een               # a (now in level 2) to level 3
+  key Escape
+  wait_exit
+  expect_file 1-1.enn ''
+  expect_file 1-2.enn ''
+  expect_file 1-3.enn 'c/drie\r\nb/twee\r\na/een\r\n'
+  expect_file 1-4.enn ''
+  expect_file 1-5.enn ''
+  no_leftovers
+}
+
+# Another lesson from the combo box (three Tabs from the answer field, Down):
+# the old lesson goes to its own files, the new one is drilled.
+lessons() {
+  put 1-1.enn 'a/een\r\nb/twee\r\n'
+  put 2-1.enn 'c/drie\r\nd/vier\r\n'
+  start_program
+  answer een                # lesson 1: a to level 2, in memory
+  key Tab Tab Tab Down      # lesson 2: lesson 1 is saved, lesson 2 read
+  wait_until "$QE_WAIT" "lesson 1 saved on the change" '[ "$(lines_in 1-2.enn)" -eq 1 ]'
+  key shift+Tab shift+Tab shift+Tab
+  answer drie               # lesson 2's first word is "c"
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'b/twee\r\n'
+  expect_file 1-2.enn 'a/een\r\n'
+  expect_file 2-1.enn 'd/vier\r\n'
+  expect_file 2-2.enn 'c/drie\r\n'
+  local n
+  for n in 3 4 5; do
+    expect_file "1-$n.enn" ''
+    expect_file "2-$n.enn" ''
+  done
+  [ ! -e "$lesson/3-1.enn" ] || fail "a lesson that was never chosen got files"
+  no_leftovers
+}
+
+# Adding pairs: Alt+G, Tab or Alt+N, Enter. Windows-1252 text is written as
+# such; a character it cannot hold is refused and nothing is written.
+add_pairs() {
+  put 1-1.enn 'one/een\r\n'
+  start_program
+  shortcut alt+g
+  type_text house
+  key Tab
+  type_text huis
+  key Return
+  wait_until "$QE_WAIT" "the added pair saved" '[ "$(lines_in 1-1.enn)" -eq 2 ]'
+  shortcut alt+g
+  type_text 'café'
+  shortcut alt+n
+  type_text '€ 5'
+  key Return
+  wait_until "$QE_WAIT" "the second pair saved" '[ "$(lines_in 1-1.enn)" -eq 3 ]'
+  shortcut alt+g
+  type_text 'Łódź'
+  shortcut alt+n
+  type_text 'stad'
+  key Return
+  # The refused pair leaves the fields as they are; clear them and close.
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'one/een\r\nhouse/huis\r\ncaf\xe9/\x80 5\r\n'
+  expect_file 1-2.enn ''
+  no_leftovers
+}
+
+# Printing: Alt+P opens the print options; Esc there prints nothing. Then
+# print lesson 1 to a PDF file through the print dialog's "Print to File".
+print_pdf() {
+  put 1-1.enn 'one/een\r\n'
+  put 1-2.enn 'two/twee\r\n'
+  start_program
+  shortcut alt+p
+  local options
+  options=$(wait_window '^Print')
+  focus "$options"
+  key Escape
+  wait_until "$QE_WAIT" "the print options closed" '[ -z "$(visible_window ^Print)" ]'
+  [ -z "$(ls "$lesson"/*.pdf "$work"/home/*.pdf 2>/dev/null)" ] || fail "printed although cancelled"
+  focus "$main_window"      # without a window manager nobody hands the focus back
+
+  answer een                # one to level 2: printing saves first
+  shortcut alt+p
+  options=$(wait_window '^Print')
+  focus "$options"
+  key ctrl+a
+  type_text 'Piet'
+  key Return                # the print dialog
+  wait_until "$QE_WAIT" "the print dialog" '[ -n "$(visible_windows ^Print | grep -vx "$options")" ]'
+  local dialog
+  dialog=$(visible_windows '^Print' | grep -vx "$options" | head -n1)
+  focus "$dialog"
+  key alt+f ctrl+a          # "Output file", printer "Print to File (PDF)"
+  type_text "$work/lesson-1.pdf"
+  key Return
+  wait_until "$QE_WAIT" "the PDF file" '[ -s "$work/lesson-1.pdf" ]'
+  wait_until "$QE_WAIT" "the print dialog closed" '[ -z "$(visible_window ^Print)" ]'
+  focus "$main_window"
+  key Escape
+  wait_exit
+  [ "$(head -c 5 "$work/lesson-1.pdf")" = "%PDF-" ] || fail "not a PDF file"
+  if command -v pdftotext >/dev/null; then
+    local text
+    text=$(pdftotext "$work/lesson-1.pdf" -)
+    grep -q 'Piet' <<<"$text" || fail "the printout lacks the name"
+    grep -q 'one = een' <<<"$text" || fail "the printout lacks the word from the saved level 2"
+    grep -q 'two = twee' <<<"$text" || fail "the printout lacks level 2's word"
+  fi
+  expect_file 1-1.enn ''
+  expect_file 1-2.enn 'two/twee\r\none/een\r\n'
+  no_leftovers
+}
+
+# Old files: LF-only lines, a last line without an end, a blank entry and a
+# file without "/" come back with CR LF and nothing else changed.
+old_files() {
+  put 1-1.enn 'x/y\n\nlast/laatst'
+  put 1-2.enn 'zonder streep\r'
+  start_program
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'x/y\r\n\r\nlast/laatst\r\n'
+  expect_file 1-2.enn 'zonder streep\r\n'
+  expect_file 1-3.enn ''
+  no_leftovers
+}
+
+# SIGTERM closes the program with a save.
+terminate() {
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  start_program
+  answer een
+  wait_idle                 # the answer is judged, in memory only
+  expect_file 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  kill -TERM "$program_pid"
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\n'
+  expect_file 1-2.enn 'one/een\r\n'
+  no_leftovers
+}
+
+"$scenario"
+say "PASS: $scenario"

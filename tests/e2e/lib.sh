@@ -1,0 +1,231 @@
+# Shared pieces of the end-to-end tests: a temporary working folder, an X
+# server, starting the real program there, typing at it with xdotool, and
+# checking the level files byte for byte. Sourced by the test scripts, which
+# get the program's path as their first argument.
+#
+# The X server is the one named by QE_E2E_DISPLAY; without it the test starts
+# an Xvfb of its own and stops it at the end. On failure a screenshot is saved
+# in the test's folder, which is then kept and named.
+
+set -euo pipefail
+
+QE_PROGRAM=${1:?path of quillex-engels}
+QE_PROGRAM=$(readlink -f "$QE_PROGRAM")
+shift
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qe-e2e.XXXXXX")
+lesson="$work/lesson"   # the program's working folder
+mkdir -p "$lesson" "$work/home" "$work/run"
+chmod 700 "$work/run"
+program_pid=
+own_xvfb_pid=
+cleanup_hooks=()
+
+say() { printf '%s\n' "$*"; }
+fail() {
+  say "FAIL: $*" >&2
+  exit 1
+}
+skip() {
+  say "SKIP: $*"
+  exit 77
+}
+
+screenshot() {
+  [ -n "${DISPLAY:-}" ] || return 0
+  import -display "$DISPLAY" -window root "$work/${1:-failure}.png" 2>/dev/null || true
+}
+
+finish() {
+  local status=$?
+  set +e
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    screenshot failure
+    [ -f "$work/program.log" ] && { say "--- program output:"; cat "$work/program.log"; }
+  fi
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill -KILL "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+  fi
+  local hook
+  for hook in "${cleanup_hooks[@]}"; do eval "$hook"; done
+  if [ -n "$own_xvfb_pid" ]; then
+    kill "$own_xvfb_pid" 2>/dev/null
+    wait "$own_xvfb_pid" 2>/dev/null
+  fi
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    say "The test's folder is kept: $work (screenshot failure.png)"
+  else
+    rm -rf "$work"
+  fi
+  exit "$status"
+}
+trap finish EXIT
+
+# The X server.
+if [ -n "${QE_E2E_DISPLAY:-}" ]; then
+  export DISPLAY=$QE_E2E_DISPLAY
+else
+  n=120
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  own_xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$own_xvfb_pid" 2>/dev/null || fail "Xvfb :$n did not start"
+    sleep 0.1
+  done
+fi
+xdpyinfo >/dev/null 2>&1 || fail "no X server on $DISPLAY"
+
+# Slow builds (sanitizers) get more time for everything.
+QE_WAIT=${QE_E2E_WAIT:-30}
+
+# Lesson files are written with printf so that CR LF and other bytes are exact.
+put() {  # put FILE BYTES (printf format)
+  # shellcheck disable=SC2059
+  printf "$2" >"$lesson/$1"
+}
+
+expect_file() {  # expect_file FILE BYTES (printf format)
+  local want got
+  want=$(mktemp "$work/want.XXXXXX")
+  # shellcheck disable=SC2059
+  printf "$2" >"$want"
+  [ -f "$lesson/$1" ] || fail "$1 is missing"
+  if ! cmp -s "$want" "$lesson/$1"; then
+    say "$1 differs; expected:" >&2
+    od -c "$want" >&2
+    say "found:" >&2
+    od -c "$lesson/$1" >&2
+    fail "$1 does not hold the expected bytes"
+  fi
+}
+
+no_leftovers() {  # no temporary level files or save journals in the folder
+  local left
+  left=$(find "$lesson" -maxdepth 1 \( -name '.*.new' -o -name '.*journal*' \) -printf '%f ')
+  [ -z "$left" ] || fail "left behind: $left"
+}
+
+wait_until() {  # wait_until SECONDS DESCRIPTION 'SHELL CONDITION' (evaluated each time)
+  local seconds=$1 what=$2 condition=$3
+  local deadline=$((SECONDS + seconds))
+  until eval "$condition"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for: $what"
+    sleep 0.05
+  done
+}
+
+# Starts the program in the lesson folder, waits for its main window and gives
+# it the keyboard. Sets program_pid and main_window.
+start_program() {
+  (
+    cd "$lesson"
+    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+      XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
+      XDG_RUNTIME_DIR="$work/run" CUPS_SERVER="$work/no-print-spooler" \
+      QT_QPA_PLATFORM=xcb "$@" "$QE_PROGRAM"
+  ) >>"$work/program.log" 2>&1 &
+  program_pid=$!
+  main_window=$(timeout "$QE_WAIT" xdotool search --all --sync --onlyvisible --pid "$program_pid" \
+    --name "Zandoro Quillex Engels" 2>/dev/null | head -n1) || true
+  [ -n "$main_window" ] || fail "the main window did not appear within $QE_WAIT s"
+  focus "$main_window"
+  wait_idle
+}
+
+# The program's state letter and CPU time (user + system, in clock ticks):
+# "S 1234" while it sleeps, for example.
+cpu_ticks() {
+  local stat
+  stat=$(cat "/proc/$program_pid/stat" 2>/dev/null) || { echo gone; return; }
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo "$1 $((${12} + ${13}))"
+}
+
+# Waits until the program has slept without using CPU for four tenths of a
+# second: the events sent so far (the focus, keys, the delayed click of a
+# button's Alt shortcut) have then been handled. Window activation in
+# particular must be done before Alt shortcuts work.
+wait_idle() {
+  local last now calm=0 deadline=$((SECONDS + QE_WAIT))
+  last=$(cpu_ticks)
+  while [ "$calm" -lt 4 ]; do
+    sleep 0.1
+    now=$(cpu_ticks)
+    [ "$now" != gone ] || return 0
+    if [ "$now" = "$last" ] && [ "${now%% *}" = S ]; then calm=$((calm + 1)); else calm=0; fi
+    last=$now
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program stayed busy for $QE_WAIT s"
+  done
+}
+
+focus() {
+  xdotool windowfocus --sync "$1"
+  wait_idle
+}
+
+program_running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# Waits for the program to end; fails unless it ends within the time and
+# with exit status 0.
+wait_exit() {
+  local deadline=$((SECONDS + QE_WAIT))
+  while program_running; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the program did not end within $QE_WAIT s"
+    sleep 0.05
+  done
+  local status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+kill_program() {
+  kill -KILL "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+
+type_text() { xdotool type --delay 15 -- "$1"; }
+key() { xdotool key --delay 30 "$@"; }
+# An Alt shortcut: Qt clicks a button 100 ms after its shortcut, so wait for
+# that before typing on, as a pupil would.
+shortcut() {
+  xdotool key "$1"
+  wait_idle
+}
+answer() {  # types an answer into the focused field and presses Enter
+  type_text "$1"
+  key Return
+}
+
+# A window of the program whose name matches the pattern, when it is visible.
+visible_window() {  # visible_window PATTERN
+  xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | head -n1
+}
+wait_window() {  # wait_window PATTERN -> prints the window id
+  local id
+  id=$(timeout "$QE_WAIT" xdotool search --all --sync --onlyvisible --pid "$program_pid" \
+    --name "$1" 2>/dev/null | head -n1) || true
+  [ -n "$id" ] || fail "no window named like \"$1\" appeared"
+  printf '%s\n' "$id"
+}
+
+# Clicks at a point given in the main window's client coordinates.
+click_at() {
+  xdotool mousemove --window "$main_window" --sync "$1" "$2" click 1
+}
+
+# Number of lines (CR LF ended entries) in a level file; 0 if missing.
+lines_in() {
+  [ -f "$lesson/$1" ] || { echo 0; return; }
+  grep -c $'\r$' "$lesson/$1" || true
+}
+visible_windows() {  # every visible window of the program named like PATTERN
+  xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null || true
+}
