@@ -5,7 +5,8 @@
 #
 # The X server is the one named by QE_E2E_DISPLAY; without it the test starts
 # an Xvfb of its own and stops it at the end. On failure a screenshot is saved
-# in the test's folder, which is then kept and named.
+# in the test's folder, which is then kept and named (QE_E2E_KEEP=1 keeps it
+# always). QE_E2E_WAIT: seconds to wait for anything (default 30).
 
 set -euo pipefail
 
@@ -55,6 +56,8 @@ finish() {
   fi
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     say "The test's folder is kept: $work (screenshot failure.png)"
+  elif [ -n "${QE_E2E_KEEP:-}" ]; then
+    say "The test's folder is kept (QE_E2E_KEEP): $work"
   else
     rm -rf "$work"
   fi

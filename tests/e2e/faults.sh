@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Faults: saves that cannot succeed in the real program. Every failed save
+# shows a message box titled "Quillex Engels", the level files keep the
+# lesson as it was, the program keeps running with the lesson in memory, and
+# the next save that can succeed writes it all.
+#   faults.sh PROGRAM SCENARIO
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+scenario=${1:?scenario}
+
+seed='one/x\r\ntwo/x\r\nthree/x\r\n'
+run_as=()   # a command that starts the program as another user, if needed
+
+# Mounts a small tmpfs on the lesson folder; fails (status 1) where this
+# machine does not allow it.
+mount_tmpfs() {  # mount_tmpfs SIZE
+  [ "$(id -u)" -eq 0 ] || return 1
+  mount -t tmpfs -o "size=$1,mode=0755" qe-e2e-tmpfs "$lesson" 2>/dev/null || return 1
+  cleanup_hooks+=("umount -l '$lesson' 2>/dev/null")
+}
+
+message_boxes() {  # how many message boxes of the program are shown
+  visible_windows '^Quillex Engels' | wc -l
+}
+
+# One failing save: the box appears, the files are unchanged, OK dismisses
+# it and the program runs on.
+expect_failed_save() {  # expect_failed_save WHAT
+  wait_until "$QE_WAIT" "a message box after $1" '[ "$(message_boxes)" -ge 1 ]'
+  [ "$(message_boxes)" -eq 1 ] || fail "more than one message box after $1"
+  program_running || fail "the program ended after $1"
+  local box
+  box=$(visible_window '^Quillex Engels')
+  screenshot "message-$(message_count_so_far)"
+  focus "$box"
+  key Return
+  wait_until "$QE_WAIT" "the message box closed after $1" '[ "$(message_boxes)" -eq 0 ]'
+  program_running || fail "the program ended after the message of $1"
+  [ -n "$(visible_window 'Zandoro Quillex Engels')" ] || fail "the main window is gone after $1"
+  focus "$main_window"
+  no_leftovers
+  seen=$((seen + 1))
+}
+seen=0
+message_count_so_far() { echo "$seen"; }
+
+lesson_unchanged() {
+  expect_file 1-1.enn "$seed"
+  local n
+  for n in 2 3 4 5; do
+    [ -d "$lesson/1-$n.enn" ] || [ ! -s "$lesson/1-$n.enn" ] || fail "1-$n.enn was written"
+  done
+}
+
+# Random order on, then one right answer: "x" is right for every word, so a
+# word moves to level 2 and the lesson is saved.
+answer_in_random_order() {
+  shortcut alt+a
+  click_at 288 82
+  answer x
+}
+
+# The drill after failures: another answer fails and is shown too.
+# Then Esc: the close saves, fails, says so, and the window stays.
+fail_on() {
+  answer_in_random_order
+  expect_failed_save "the first answer"
+  lesson_unchanged
+  answer x
+  expect_failed_save "the second answer"
+  lesson_unchanged
+  key Escape
+  expect_failed_save "closing"
+  program_running || fail "the window closed although its lesson could not be saved"
+  lesson_unchanged
+}
+
+# After the fault is gone, Esc saves the lesson as it is in memory: the word
+# that moved is in level 2 (an answer given while the last step was still
+# unsaved only retries that save and is not judged), nothing is lost.
+closes_with_everything() {
+  key Escape
+  wait_exit
+  [ "$(lines_in 1-1.enn)" -eq 2 ] || fail "level 1 should hold two words"
+  [ "$(lines_in 1-2.enn)" -eq 1 ] || fail "level 2 should hold one word"
+  local all
+  all=$(cat "$lesson/1-1.enn" "$lesson/1-2.enn" | sort | tr -d '\r\n')
+  [ "$all" = "one/xthree/xtwo/x" ] || fail "the words changed: $all"
+  no_leftovers
+}
+
+read_only_folder() {
+  if mount_tmpfs 1m; then
+    put 1-1.enn "$seed"
+    mount -o remount,ro "$lesson" || skip "cannot remount the tmpfs read-only"
+    writable_again() { mount -o remount,rw "$lesson"; }
+    say "read-only tmpfs"
+  else
+    put 1-1.enn "$seed"
+    if [ "$(id -u)" -eq 0 ]; then
+      # Root may write anywhere: run the program as nobody instead.
+      command -v setpriv >/dev/null || skip "not allowed to mount, and setpriv is missing"
+      chmod 755 "$work"
+      chown -R 65534:65534 "$work/home" "$work/run"
+      run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    chmod 555 "$lesson"
+    writable_again() { chmod 755 "$lesson"; [ "$(id -u)" -ne 0 ] || chown 65534 "$lesson"; }
+    say "read-only folder (chmod)"
+  fi
+  start_program "${run_as[@]}"
+  fail_on
+  writable_again
+  closes_with_everything
+}
+
+full_disk() {
+  mount_tmpfs 64k || skip "a small tmpfs cannot be mounted here (needs root)"
+  put 1-1.enn "$seed"
+  # Fill every block; a level file can still be created, not written.
+  dd if=/dev/zero of="$lesson/filler" bs=1k count=1024 2>/dev/null || true
+  [ "$(df --output=avail -B1 "$lesson" | tail -1)" -eq 0 ] || fail "the tmpfs is not full"
+  start_program
+  fail_on
+  rm "$lesson/filler"
+  closes_with_everything
+  [ "$(lines_in 1-3.enn)" -eq 0 ] || fail "level 3 should be empty"
+}
+
+level_file_is_directory() {
+  put 1-1.enn "$seed"
+  mkdir "$lesson/1-2.enn"
+  start_program
+  # Loading says that 1-2.enn cannot be read; nothing is lost by that.
+  expect_failed_save "loading a lesson with a directory for a level file"
+  answer_in_random_order
+  expect_failed_save "the first answer"
+  lesson_unchanged
+  [ -d "$lesson/1-2.enn" ] || fail "the directory 1-2.enn was replaced"
+  answer x
+  expect_failed_save "the second answer"
+  lesson_unchanged
+  key Escape
+  expect_failed_save "closing"
+  program_running || fail "the window closed although its lesson could not be saved"
+  rmdir "$lesson/1-2.enn"
+  closes_with_everything
+}
+
+"$scenario"
+say "PASS: $scenario ($seen messages seen)"
