@@ -97,8 +97,11 @@ void LessonFiles::WriteLesson(int lesson, LessonLists& levels, LevelFlags& unrea
                 throw Failure("Cannot create file " + LevelFileName(lesson, level));
     }
 
-    // Decide what each file will hold before anything is written.
-    std::array<std::optional<LevelList>, LevelCount> plan;
+    // Decide what each file will hold before anything is written: the list in
+    // memory itself (not a copy: a lesson may hold many thousands of words),
+    // or for a file unreadable at load, its words merged with the list.
+    std::array<std::optional<LevelList>, LevelCount> merged;
+    std::array<const LevelList*, LevelCount> plan{};  // null: leave the file alone
     for (int level = 1; level <= LevelCount; ++level) {
         const int i = level - 1;
         const std::string name = LevelFileName(lesson, level);
@@ -113,13 +116,14 @@ void LessonFiles::WriteLesson(int lesson, LessonLists& levels, LevelFlags& unrea
                               "overschrijven wordt de les niet opgeslagen. Je nieuwe "
                               "woorden blijven bewaard zolang het programma open is");
             }
-            LevelList merged;
+            LevelList words;
             if (now.status == ReadStatus::Read)
-                merged = ParseLevelText(now.bytes);
-            merged.insert(merged.end(), levels[i].begin(), levels[i].end());
-            plan[i] = std::move(merged);
+                words = ParseLevelText(now.bytes);
+            words.insert(words.end(), levels[i].begin(), levels[i].end());
+            merged[i] = std::move(words);
+            plan[i] = &*merged[i];
         } else {
-            plan[i] = levels[i];
+            plan[i] = &levels[i];
         }
         if (!ops_->MayReplace(path))
             throw Failure("Cannot create file " + name);
@@ -158,7 +162,8 @@ void LessonFiles::WriteLesson(int lesson, LessonLists& levels, LevelFlags& unrea
     LevelFlags written{};
     for (int i = 0; i < LevelCount; ++i) {
         if (plan[i]) {
-            levels[i] = std::move(*plan[i]);
+            if (merged[i])
+                levels[i] = std::move(*merged[i]);
             unreadable[i] = false;
             written[i] = true;
         }

@@ -1,5 +1,7 @@
 #include "store/levelfile.h"
 
+#include <algorithm>
+
 namespace qe {
 
 LevelList ParseLevelText(std::string_view bytes)
@@ -7,23 +9,31 @@ LevelList ParseLevelText(std::string_view bytes)
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
 
+    // One allocation for the list in the usual case (LF or CR LF ends).
     LevelList entries;
+    entries.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+
+    // The next CR and the next LF at or after `start`, each searched again
+    // only once passed, so that a file without one of them stays linear.
+    constexpr auto none = std::string_view::npos;
+    std::size_t nextCr = bytes.find('\r');
+    std::size_t nextLf = bytes.find('\n');
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n') {
-            ++i;
-            continue;
+    while (start < bytes.size()) {
+        if (nextCr != none && nextCr < start)
+            nextCr = bytes.find('\r', start);
+        if (nextLf != none && nextLf < start)
+            nextLf = bytes.find('\n', start);
+        const std::size_t end = std::min(nextCr, nextLf);
+        if (end == none) {
+            entries.emplace_back(bytes.substr(start));
+            break;
         }
-        entries.emplace_back(bytes.substr(start, i - start));
-        ++i;
-        if (c == '\r' && i < bytes.size() && bytes[i] == '\n')
-            ++i;
-        start = i;
+        entries.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+            ++start;
     }
-    if (start < bytes.size())
-        entries.emplace_back(bytes.substr(start));
     return entries;
 }
 
