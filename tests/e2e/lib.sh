@@ -126,15 +126,23 @@ wait_until() {  # wait_until SECONDS DESCRIPTION 'SHELL CONDITION' (evaluated ea
 start_program() {
   (
     cd "$lesson"
-    exec env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    # Under AddressSanitizer: libxkbcommon-x11 (not ours) hands strndup a
+    # buffer without a NUL, which strict_string_checks reports; the program
+    # cannot start on X with it. Later options override earlier ones.
+    exec env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"} HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
       XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
       XDG_RUNTIME_DIR="$work/run" CUPS_SERVER="$work/no-print-spooler" \
       QT_QPA_PLATFORM=xcb "$@" "$QE_PROGRAM"
   ) >>"$work/program.log" 2>&1 &
   program_pid=$!
-  main_window=$(timeout "$QE_WAIT" xdotool search --all --sync --onlyvisible --pid "$program_pid" \
-    --name "Zandoro Quillex Engels" 2>/dev/null | head -n1) || true
-  [ -n "$main_window" ] || fail "the main window did not appear within $QE_WAIT s"
+  main_window=
+  local deadline=$((SECONDS + QE_WAIT))
+  while [ -z "$main_window" ]; do
+    program_running || fail "the program ended before its window appeared"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the main window did not appear within $QE_WAIT s"
+    sleep 0.05
+    main_window=$(visible_window "Zandoro Quillex Engels")
+  done
   focus "$main_window"
   wait_idle
 }
@@ -209,7 +217,7 @@ answer() {  # types an answer into the focused field and presses Enter
 
 # A window of the program whose name matches the pattern, when it is visible.
 visible_window() {  # visible_window PATTERN
-  xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null | head -n1
+  { xdotool search --all --onlyvisible --pid "$program_pid" --name "$1" 2>/dev/null || true; } | head -n1
 }
 wait_window() {  # wait_window PATTERN -> prints the window id
   local id
