@@ -106,7 +106,7 @@ read_only_folder() {
       run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
     chmod 555 "$lesson"
-    writable_again() { chmod 755 "$lesson"; [ "$(id -u)" -ne 0 ] || chown 65534 "$lesson"; }
+    writable_again() { chmod 755 "$lesson"; [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$lesson"; }
     say "read-only folder (chmod)"
   fi
   start_program "${run_as[@]}"
