@@ -129,8 +129,8 @@ start_program() {
     # Under AddressSanitizer: libxkbcommon-x11 (not ours) hands strndup a
     # buffer without a NUL, which strict_string_checks reports; the program
     # cannot start on X with it. Later options override earlier ones.
-    exec env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"} HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
-      XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
+    exec env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"} \
+      HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
       XDG_RUNTIME_DIR="$work/run" CUPS_SERVER="$work/no-print-spooler" \
       QT_QPA_PLATFORM=xcb "$@" "$QE_PROGRAM"
   ) >>"$work/program.log" 2>&1 &
@@ -144,7 +144,6 @@ start_program() {
     main_window=$(visible_window "Zandoro Quillex Engels")
   done
   focus "$main_window"
-  wait_idle
 }
 
 # The program's state letter and CPU time (user + system, in clock ticks):
