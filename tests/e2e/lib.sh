@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared pieces of the end-to-end tests: a temporary working folder, an X
 # server, starting the real program there, typing at it with xdotool, and
 # checking the level files byte for byte. Sourced by the test scripts, which
@@ -92,7 +93,7 @@ put() {  # put FILE BYTES (printf format)
 }
 
 expect_file() {  # expect_file FILE BYTES (printf format)
-  local want got
+  local want
   want=$(mktemp "$work/want.XXXXXX")
   # shellcheck disable=SC2059
   printf "$2" >"$want"
