@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 using qe::PrintChoices;
+Q_DECLARE_METATYPE(qe::PrintChoices)
 using qe::test::PointFont;
 using qe::test::RecordingCanvas;
 using qe::test::WriteBytes;
@@ -451,7 +452,6 @@ void PrintoutTest::cancellingThePrintDialogPrintsNothing()
     QVERIFY(!QFile::exists(pdf));
 }
 
-Q_DECLARE_METATYPE(qe::PrintChoices)
 
 QE_TEST_MAIN(PrintoutTest)
 #include "tst_printout.moc"
