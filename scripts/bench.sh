@@ -16,13 +16,16 @@
 #                 the same five files written with fsync and rename, read back
 #                 and split into lines; target at most 2 times
 #   add           adding a pair (append, save, read back, next word)
+#   printout      all 40 lessons, five levels of 200 words each, to a PDF
+#                 (bench/print_bench.cpp)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 repeats=${1:-11}
 build=${QE_BENCH_BUILD:-$here/build-bench}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target quillex-engels qe_lesson_bench qe_bare_dialog qe_bench_window >/dev/null
+cmake --build "$build" --target quillex-engels qe_lesson_bench qe_bare_dialog qe_bench_window \
+  qe_print_bench >/dev/null
 
 base=${QE_BENCH_DIR:-$build}
 mkdir -p "$base"
@@ -96,6 +99,12 @@ for size in 100 10000 100000; do
   printf '%-34s %10s ms %12s %8s %8s %10s %10s\n' "adding a pair, $size" "$d_ms" "-" "-" "-" \
     "$(kib_to_mib "$d_kib")" "-"
 done
+print_out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
+  "$(((repeats + 1) / 2))")
+print_s=$(sed -n 's/^median wall time: \([0-9.]*\) s$/\1/p' <<<"$print_out")
+print_kib=$(sed -n 's/^peak RSS: \([0-9]*\) KiB$/\1/p' <<<"$print_out")
+printf '%-34s %10s ms %12s %8s %8s %10s %10s\n' "printout, 40 lessons to PDF" \
+  "$(awk -v s="$print_s" 'BEGIN { printf "%.1f", s * 1000 }')" "-" "-" "-" "$(kib_to_mib "$print_kib")" "-"
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write five files with\n'
 printf ' fsync and rename, read them back and split them into lines.)\n'
