@@ -4,8 +4,8 @@
 # checking the level files byte for byte. Sourced by the test scripts, which
 # get the program's path as their first argument.
 #
-# The X server is the one named by QE_E2E_DISPLAY; without it the test starts
-# an Xvfb of its own and stops it at the end. On failure a screenshot is saved
+# Each test starts an Xvfb of its own and stops it at the end (see below for
+# QE_E2E_DISPLAY). On failure a screenshot is saved
 # in the test's folder, which is then kept and named (QE_E2E_KEEP=1 keeps it
 # always). QE_E2E_WAIT: seconds to wait for anything (default 30).
 
@@ -49,6 +49,12 @@ finish() {
     kill -KILL "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
   fi
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
+    # The folder may be a mount that the hooks take away: keep a copy.
+    cp -a "$lesson" "$work/lesson-at-failure" 2>/dev/null
+    say "--- level files at failure:"
+    grep -c '' "$lesson"/*.enn 2>/dev/null
+  fi
   local hook
   for hook in "${cleanup_hooks[@]}"; do eval "$hook"; done
   if [ -n "$own_xvfb_pid" ]; then
@@ -66,20 +72,24 @@ finish() {
 }
 trap finish EXIT
 
-# The X server.
-if [ -n "${QE_E2E_DISPLAY:-}" ]; then
+# The X server: one of our own for every test. A display shared with other
+# tests run at the same time is not safe without a window manager: another
+# program's window opening over ours takes the keyboard focus and the
+# clicks. QE_E2E_OWN_DISPLAY=0 uses QE_E2E_DISPLAY instead (to watch a run).
+if [ "${QE_E2E_OWN_DISPLAY:-1}" = 0 ] && [ -n "${QE_E2E_DISPLAY:-}" ]; then
   export DISPLAY=$QE_E2E_DISPLAY
 else
-  n=120
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   own_xvfb_pid=$!
-  export DISPLAY=":$n"
   for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$own_xvfb_pid" 2>/dev/null || fail "Xvfb :$n did not start"
-    sleep 0.1
+    [ -s "$work/display" ] && break
+    kill -0 "$own_xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.05
   done
+  [ -s "$work/display" ] || fail "Xvfb did not report its display"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
 fi
 xdpyinfo >/dev/null 2>&1 || fail "no X server on $DISPLAY"
 
