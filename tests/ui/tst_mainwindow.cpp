@@ -6,6 +6,7 @@
 #include "ui/greetz/greetz.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -229,6 +230,15 @@ void TestMainWindow::enterAnswersAndEscCloses()
     QTest::mouseClick(w.obOK, Qt::LeftButton);
     QCOMPARE(Panel(w, 0), QStringLiteral("Woord FOUT!"));
     QCOMPARE(w.ssFouten->text(), QStringLiteral("1"));
+
+    // While the lesson list is dropped down, Esc only closes the list.
+    w.icLes->setFocus();
+    w.icLes->showPopup();
+    QWidget* list = w.icLes->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QVERIFY(w.isVisible());
 
     QTest::keyClick(w.oeVertaling, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
