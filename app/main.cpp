@@ -5,7 +5,10 @@
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
+#include <QFontDialog>
 #include <QIcon>
+
+#include <functional>
 
 #include <memory>
 
@@ -19,7 +22,9 @@ int main(int argc, char** argv)
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.
     auto QuillexEn = std::make_unique<TQuillexEn>();
-    auto PrintSettings = std::make_unique<TPrintSettings>(QuillexEn->fontDialog());
+    TQuillexEn* mainWindow = QuillexEn.get();
+    auto PrintSettings = std::make_unique<TPrintSettings>(
+        std::function<QFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
 

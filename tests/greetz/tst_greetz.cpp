@@ -111,6 +111,9 @@ void TestGreetings::labels()
     QFETCH(QColor, colour);
 
     TGreetings greetings;
+    // The labels take their text's width by the time the window shows.
+    greetings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&greetings));
     auto* label = greetings.findChild<QLabel*>(name);
     QVERIFY(label != nullptr);
     if (!text.isEmpty())

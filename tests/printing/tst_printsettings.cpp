@@ -174,6 +174,9 @@ void PrintSettingsTest::labelsFitTheirText()
     QFETCH(QRect, laidOut);
     QFETCH(QString, text);
 
+    // The window fits its captions to their text by the time it shows.
+    settings_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(settings_));
     auto* label = settings_->findChild<QLabel*>(name);
     QVERIFY2(label != nullptr, qPrintable(name));
     QCOMPARE(label->parentWidget(), settings_->Groupp);

@@ -3,7 +3,9 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/failureguard.h"
+#include "platform/groupstyle.h"
 #include "printing/printout.h"
+#include "resources/images.h"
 #include "ui/engels/keyboardconduct.h"
 #include "ui/engels/mistakebar.h"
 #include "ui/greetz/greetz.h"
@@ -44,14 +46,6 @@ QFont PixelFont(int pixels, bool bold)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
-}
-
-QIcon Glyph(const QString& name)
-{
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), {}, QIcon::Normal);
-    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), {}, QIcon::Disabled);
-    return icon;
 }
 
 template <typename Widget>
@@ -143,7 +137,7 @@ void TQuillexEn::BuildControls()
     oeVertaling = Make<QLineEdit>(Groepo, "oeVertaling", 120, 64, 329, 21);
     olVertaling->setBuddy(oeVertaling);
     obOK = Button(Groepo, "obOK", 456, 16, 89, 70, QStringLiteral("&OK"));
-    obOK->setIcon(Glyph(QStringLiteral("ok")));
+    obOK->setIcon(qe::Glyph(QStringLiteral("ok")));
 
     // Statistics.
     Groeps = Group(this, "Groeps", 8, 112, 217, 145, QStringLiteral("Statistieken"),
@@ -158,7 +152,7 @@ void TQuillexEn::BuildControls()
     spPercent = Make<MistakeBar>(Groeps, "spPercent", 120, 64, 89, 16);
     ssGemTijd = StaticText(Groeps, "ssGemTijd", 120, 88, 89, 17, QStringLiteral("0"));
     sbLeeg = Button(Groeps, "sbLeeg", 8, 112, 201, 25, QStringLiteral("Leeg&maken"));
-    sbLeeg->setIcon(Glyph(QStringLiteral("leeg")));
+    sbLeeg->setIcon(qe::Glyph(QStringLiteral("leeg")));
 
     // Settings.
     Groepi = Group(this, "Groepi", 232, 112, 329, 89, QStringLiteral("Instellingen"),
@@ -204,7 +198,7 @@ void TQuillexEn::BuildControls()
     tlEngels->setBuddy(teEngels);
     tlNederlands->setBuddy(teNederlands);
     tbToevoegen = Button(Groept, "tbToevoegen", 456, 16, 89, 45, QStringLiteral("&Toevoegen"));
-    tbToevoegen->setIcon(Glyph(QStringLiteral("toevoegen")));
+    tbToevoegen->setIcon(qe::Glyph(QStringLiteral("toevoegen")));
 
     // Directly on the window.
     rRichting = Group(this, "rRichting", 232, 208, 329, 49, QStringLiteral("&Richting"),
@@ -223,14 +217,17 @@ void TQuillexEn::BuildControls()
         notice->setAlignment(Qt::AlignCenter);
         notice->setToolTip(maker);
     }
-    lCopyright1->setStyleSheet(QStringLiteral("color: red"));
-    lCopyright2->setStyleSheet(QStringLiteral("color: blue"));
+    for (auto [notice, colour] : {std::pair{lCopyright1, Qt::red}, std::pair{lCopyright2, Qt::blue}}) {
+        QPalette palette = notice->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        notice->setPalette(palette);
+    }
 
     bPrint = Button(this, "bPrint", 8, 344, 89, 25, QStringLiteral("&Print"));
-    bPrint->setIcon(Glyph(QStringLiteral("print")));
+    bPrint->setIcon(qe::Glyph(QStringLiteral("print")));
     bPrint->setToolTip(QStringLiteral("Print woorden uit."));
     bSluiten = Button(this, "bSluiten", 472, 344, 89, 25, QStringLiteral("&Sluiten"));
-    bSluiten->setIcon(Glyph(QStringLiteral("sluiten")));
+    bSluiten->setIcon(qe::Glyph(QStringLiteral("sluiten")));
     bSluiten->setIconSize(QSize(18, 18));
     bSluiten->setToolTip(QStringLiteral("Sluit het programma af."));
 
@@ -249,12 +246,6 @@ void TQuillexEn::BuildControls()
     Statusbar->addWidget(StatusPanels[0]);
     Statusbar->addWidget(StatusPanels[1], 1);
 
-    fdFontDialog = new QFontDialog(this);
-    fdFontDialog->setObjectName(QStringLiteral("fdFontDialog"));
-    fdFontDialog->setOption(QFontDialog::DontUseNativeDialog);
-    QFont printFont(QStringLiteral("DejaVu Sans"));  // stands in for Verdana
-    printFont.setPointSize(10);
-    fdFontDialog->setCurrentFont(printFont);
 
     // Captions size themselves to their text from their fixed top-left
     // corner, so a font a little wider than the old one clips nothing.
@@ -262,11 +253,8 @@ void TQuillexEn::BuildControls()
                             slGemTijd, ilLes, ilLevel, tlEngels, tlNederlands})
         caption->resize(caption->fontMetrics().horizontalAdvance(caption->text().remove(QLatin1Char('&'))) + 2,
                         caption->height());
-    // The group's caption sits on its frame line, as the layout expects.
-    setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; padding: 0px 2px; }"));
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        qe::SetCaptionOnFrame(group);
 
     // Default and cancel buttons: Enter answers, Esc closes (see reject()).
     for (QPushButton* button : findChildren<QPushButton*>())
@@ -320,6 +308,19 @@ void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greeti
 {
     printSettings_ = printSettings;
     greetings_ = greetings;
+}
+
+QFontDialog* TQuillexEn::fontDialog()
+{
+    if (!fdFontDialog) {
+        fdFontDialog = new QFontDialog(this);
+        fdFontDialog->setObjectName(QStringLiteral("fdFontDialog"));
+        fdFontDialog->setOption(QFontDialog::DontUseNativeDialog);
+        QFont printFont(QStringLiteral("DejaVu Sans"));  // stands in for Verdana
+        printFont.setPointSize(10);
+        fdFontDialog->setCurrentFont(printFont);
+    }
+    return fdFontDialog;
 }
 
 int TQuillexEn::GetLevel() const
@@ -401,7 +402,7 @@ void TQuillexEn::bPrintClick()
         drill_.SaveLesson();
         if (!printSettings_ || printSettings_->exec() != QDialog::Accepted)
             return;
-        qe::PrintWordLists(this, *printSettings_, *fdFontDialog, files_);
+        qe::PrintWordLists(this, *printSettings_, *fontDialog(), files_);
     });
 }
 

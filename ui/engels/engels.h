@@ -36,7 +36,9 @@ public:
     // The other two windows, created after this one.
     void SetCompanions(TPrintSettings* printSettings, TGreetings* greetings);
 
-    QFontDialog* fontDialog() const { return fdFontDialog; }
+    // The font dialog holding the print font, built on first use: it lists
+    // every font of the system, which would slow the start.
+    QFontDialog* fontDialog();
     qe::Drill& drill() { return drill_; }
     qe::LessonFiles& lessonFiles() { return files_; }
 
@@ -89,7 +91,7 @@ public:
     QPushButton* bSluiten;
     QStatusBar* Statusbar;
     std::array<QLabel*, 2> StatusPanels;
-    QFontDialog* fdFontDialog;
+    QFontDialog* fdFontDialog = nullptr;
 
 public slots:
     void obOKClick();

@@ -108,15 +108,28 @@ QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, in
     label->setAutoFillBackground(false);
     // A press on a label is a press on the window's face.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The label is as wide as its text, at least as wide as the layout says,
-    // so that a wider font never clips a name.
-    const int textWidth = label->sizeHint().width();
-    label->setGeometry(left, top, std::max(width, textWidth), std::max(13, label->sizeHint().height()));
+    // Widened to its text when first shown (FitLabels): measuring loads the
+    // bold font, which the start of the program need not wait for.
+    label->setGeometry(left, top, width, 13);
     return label;
+}
+
+void TGreetings::FitLabels()
+{
+    // A label is as wide as its text, at least as wide as the layout says, so
+    // that a wider font never clips a name.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QSize text = label->sizeHint();
+        label->resize(std::max(label->width(), text.width()), std::max(label->height(), text.height()));
+    }
 }
 
 void TGreetings::showEvent(QShowEvent* event)
 {
+    if (!fitted_) {
+        FitLabels();
+        fitted_ = true;
+    }
     QDialog::showEvent(event);
     previous_ = QApplication::activeWindow();
     if (previous_ == this)

@@ -42,6 +42,8 @@ protected:
 private:
     QLabel* AddLabel(const char* name, const QString& text, int left, int top, int width,
                      const QColor& colour);
+    void FitLabels();
+    bool fitted_ = false;
 
     // The window that was active when this one opened; it is active again
     // when this one closes.

@@ -1,6 +1,8 @@
 #include "ui/print/print.h"
 
 #include "platform/failureguard.h"
+#include "platform/groupstyle.h"
+#include "resources/images.h"
 
 #include <QFontDialog>
 #include <QGroupBox>
@@ -70,7 +72,12 @@ QListWidget* MakeList(QWidget* parent, const char* name, int left, int top, int 
 }  // namespace
 
 TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
-    : QDialog(parent), fontDialog_(fontDialog)
+    : TPrintSettings(std::function<QFontDialog*()>([fontDialog] { return fontDialog; }), parent)
+{
+}
+
+TPrintSettings::TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget* parent)
+    : QDialog(parent), fontDialog_(std::move(fontDialog))
 {
     Q_INIT_RESOURCE(print);
     setObjectName(QStringLiteral("PrintSettings"));
@@ -79,14 +86,11 @@ TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(249, 345);
     setFont(WindowFont());
-    // The caption sits on the frame line, as the layout expects.
-    setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; padding: 0px 2px; }"));
+
 
     Groupp = Make<QGroupBox>(this, "Groupp", 8, 8, 233, 289);
     Groupp->setTitle(QStringLiteral("Print opties"));
+    qe::SetCaptionOnFrame(Groupp);
 
     peNaam = Make<QLineEdit>(Groupp, "peNaam", 72, 16, 153, 21);
     peNaam->setText(QStringLiteral("Gebruiker"));
@@ -102,8 +106,7 @@ TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
     stFont = Make<QLabel>(Groupp, "stFont", 72, 240, 69, 20);
     stFont->setText(QStringLiteral("Voorbeeld"));
     stFont->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    stFont->setFont(SampleFont());
-    FitSample();
+    stFont->setFont(SampleFont());  // sized to its text when first shown
 
     bFont = Make<QPushButton>(Groupp, "bFont", 200, 240, 27, 17);
     bFont->setText(QStringLiteral("..."));
@@ -111,11 +114,11 @@ TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
 
     pbOK = Make<QPushButton>(this, "pbOK", 8, 312, 81, 25);
     pbOK->setText(QStringLiteral("&OK"));
-    pbOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    pbOK->setIcon(qe::Glyph(QStringLiteral("ok")));
     pbOK->setDefault(true);
     pbCancel = Make<QPushButton>(this, "pbCancel", 160, 312, 81, 25);
     pbCancel->setText(QStringLiteral("&Annuleren"));
-    pbCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    pbCancel->setIcon(qe::Glyph(QStringLiteral("sluiten")));
     pbCancel->setAutoDefault(false);
 
     // Hidden, below the client area: it only holds the printout's logo.
@@ -154,6 +157,7 @@ bool TPrintSettings::LevelSelected(int index) const
 
 void TPrintSettings::showEvent(QShowEvent* event)
 {
+    FitSample();
     FormShow();
     // Centred on the desktop.
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
@@ -176,13 +180,14 @@ void TPrintSettings::FormShow()
 void TPrintSettings::bFontClick()
 {
     qe::Guarded(this, [this] {
-        if (fontDialog_ == nullptr)
+        QFontDialog* dialog = fontDialog_ ? fontDialog_() : nullptr;
+        if (dialog == nullptr)
             return;
         // The dialog keeps its font unless the user confirms a new one.
-        const QFont before = fontDialog_->currentFont();
-        if (fontDialog_->exec() != QDialog::Accepted)
-            fontDialog_->setCurrentFont(before);
-        stFont->setFont(fontDialog_->currentFont());
+        const QFont before = dialog->currentFont();
+        if (dialog->exec() != QDialog::Accepted)
+            dialog->setCurrentFont(before);
+        stFont->setFont(dialog->currentFont());
         FitSample();
     });
 }

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include <functional>
+
 class QFontDialog;
 class QGroupBox;
 class QLabel;
@@ -19,6 +21,9 @@ class TPrintSettings : public QDialog {
 public:
     // fontDialog: the main window's font dialog, which holds the print font.
     explicit TPrintSettings(QFontDialog* fontDialog, QWidget* parent = nullptr);
+    // The same, with the dialog asked for only when the font button is used:
+    // the main window builds its font dialog on first use.
+    explicit TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget* parent = nullptr);
 
     // What the printout reads after an OK.
     QString NameText() const;
@@ -53,6 +58,6 @@ private:
     // The sample takes its text's size, as the font changes.
     void FitSample();
 
-    QFontDialog* fontDialog_;
+    std::function<QFontDialog*()> fontDialog_;
     QImage logo_;
 };
