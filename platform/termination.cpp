@@ -1,5 +1,6 @@
 #include "platform/termination.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -31,6 +32,13 @@ void CloseOnTermination(QWidget* window)
     QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signalPipe[1], &byte, 1);
+        // A modal window (print options, a message) first, so that its own
+        // event loop ends and the close below can end the program.
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            if (modal == QApplication::activeModalWidget())
+                break;
+        }
         if (target)
             target->close();
     });

@@ -205,6 +205,18 @@ terminate() {
   expect_file 1-1.enn 'two/twee\r\n'
   expect_file 1-2.enn 'one/een\r\n'
   no_leftovers
+
+  # Also while a modal window is open: it is closed, then the program.
+  start_program
+  answer twee
+  wait_idle
+  shortcut alt+p
+  wait_window '^Print' >/dev/null
+  kill -TERM "$program_pid"
+  wait_exit
+  expect_file 1-1.enn ''
+  expect_file 1-2.enn 'one/een\r\ntwo/twee\r\n'
+  no_leftovers
 }
 
 "$scenario"
