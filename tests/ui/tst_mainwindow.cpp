@@ -67,6 +67,7 @@ private slots:
     void enterAnswersAndEscCloses();
     void altVReachesAnswerFieldOnly();
     void plainLetterOnButtonActsAsAccelerator();
+    void tabVisitsTabStopsInOrder();
     void arrowKeysWrapWithinGroup();
     void levelButtonsRefuseReleaseAndRaiseNoClick();
     void levelStepAtEndsChangesAndSavesNothing();
@@ -277,6 +278,22 @@ void TestMainWindow::plainLetterOnButtonActsAsAccelerator()
     w.bPrint->setFocus();
     QTest::keyClick(w.bPrint, Qt::Key_S);  // "&Sluiten" ends the program
     QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::tabVisitsTabStopsInOrder()
+{
+    QTemporaryDir dir;
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    const QList<QWidget*> order = {w.oeVertaling, w.obOK, w.sbLeeg, w.icLes, w.ibLevelMin,
+                                   w.ibLevelPlus, w.icAutoLevel, w.icDoorElkaar, w.teEngels,
+                                   w.teNederlands, w.tbToevoegen, w.rRichtingItems[0], w.bPrint,
+                                   w.bSluiten, w.oeVertaling};
+    QCOMPARE(QApplication::focusWidget(), order.front());
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
 }
 
 void TestMainWindow::arrowKeysWrapWithinGroup()
