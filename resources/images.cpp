@@ -21,9 +21,11 @@ void InitImages()
 QIcon Glyph(const QString& name)
 {
     InitImages();
+    // Giving the size spares reading every image at start-up just to learn it.
+    const QSize size = name == QLatin1String("sluiten") ? QSize(18, 18) : QSize(16, 16);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), QSize(), QIcon::Normal);
-    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), QSize(), QIcon::Disabled);
+    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), size, QIcon::Normal);
+    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), size, QIcon::Disabled);
     return icon;
 }
 
