@@ -64,5 +64,21 @@ cupsenable "$QUEUE"
 cupsaccept "$QUEUE"
 lpstat -p "$QUEUE" >/dev/null
 
+# A first job proves the queue prints before the tests use it. The scheduler
+# can leave pending a job that arrives while a new queue settles; enabling the
+# queue again sets it going.
+printf 'Quillex Engels\n' | lp -d "$QUEUE" -t warmup >/dev/null
+tries=0
+while [ -n "$(lpstat -o "$QUEUE" 2>/dev/null)" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 240 ]; then
+        echo "cups-setup.sh: the queue $QUEUE does not print" >&2
+        exit 1
+    fi
+    [ $((tries % 8)) -eq 0 ] && cupsenable "$QUEUE"
+    sleep 0.25
+done
+rm -f "$PDF_DIR"/warmup*
+
 echo "QE_CUPS_QUEUE=$QUEUE"
 echo "QE_CUPS_PDF_DIR=$PDF_DIR"
