@@ -46,7 +46,9 @@ public:
     //
     // Throws Failure ("Cannot create file 1-1.enn", "Stream write error", ...);
     // then the files on disk and the arguments are as they were, except that
-    // an earlier save left unfinished is completed first.
+    // an earlier save left unfinished is completed first. Once the journal is
+    // written the save counts as done: if a rename then fails, the arguments
+    // already show the new lesson and the next read finishes the renames.
     void WriteLesson(int lesson, LessonLists& levels, LevelFlags& unreadable);
 
     // Finishes or undoes a save of `lesson` that was interrupted by a crash.
