@@ -1,40 +1,95 @@
 // The few file operations the lesson store needs, behind a seam so that tests
-// can make a disk fail at a chosen moment.
+// can make a disk fail at a chosen moment, record what a save does, or keep a
+// whole folder in memory.
+//
+// Every operation reports the system's error number (errno) instead of
+// throwing; 0 means success. Nothing here follows a symbolic link unless its
+// name says so, and nothing opens a path in a way that can block (a FIFO or a
+// device is reported, never opened for reading).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qe {
+
+enum class FileKind { Regular, Directory, Link, Other };
+
+struct FileInfo {
+    FileKind kind = FileKind::Regular;
+    std::uint32_t mode = 0;  // permission bits (07777)
+    std::uint32_t uid = 0;
+    std::uint32_t gid = 0;
+    std::uint64_t size = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedNs = 0;  // last modification, nanoseconds since the epoch
+    std::int64_t changedNs = 0;   // last status change
+};
 
 enum class ReadStatus { Read, Missing, Unreadable };
 
 struct FileRead {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;
+    int error = 0;  // why it is Unreadable: an errno value, or 0 for "not a regular file"
 };
-
-enum class WriteResult { Written, CannotCreate, WriteError };
 
 class FileOps {
 public:
     virtual ~FileOps() = default;
 
-    // The whole file. A file that exists but cannot be opened or read (no
-    // permission, a directory of that name, an I/O error) is Unreadable.
+    // The whole file, following a link. A path that exists but cannot be read
+    // (no permission, a directory, a FIFO, an I/O error, too little memory)
+    // is Unreadable. Never blocks.
     virtual FileRead ReadAll(const std::string& path);
 
-    // Creates path anew, writes bytes in full and flushes them to the disk.
-    virtual WriteResult WriteDurably(const std::string& path, std::string_view bytes);
+    // What the path itself is (a link is reported as Link), or nothing with
+    // `error` set (ENOENT when it does not exist).
+    virtual std::optional<FileInfo> Lstat(const std::string& path, int* error = nullptr);
+    // The same, following links.
+    virtual std::optional<FileInfo> Stat(const std::string& path, int* error = nullptr);
 
-    // False when an existing path may not be replaced by the user: a
-    // directory, or a file without write permission.
-    virtual bool MayReplace(const std::string& path);
+    // The names in a folder (without "." and ".."); empty when unreadable.
+    virtual std::vector<std::string> ListFolder(const std::string& folder);
 
-    virtual bool Exists(const std::string& path);
-    virtual bool Rename(const std::string& from, const std::string& to);
-    virtual void Remove(const std::string& path);
-    virtual void SyncFolder(const std::string& folder);
+    // The absolute path with every link resolved (the last component need not
+    // exist); empty on failure.
+    virtual std::string ResolvedPath(const std::string& path);
+
+    // Creates `path`, which must not exist yet (O_EXCL, never following a
+    // link), with the given permission bits (set exactly, not through the
+    // umask) and, where the user may, group; writes `bytes` in full; flushes
+    // them to the disk with fsync when `sync`. On failure nothing of ours is
+    // left at `path`.
+    virtual int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
+                           std::optional<std::uint32_t> gid, bool sync);
+
+    // Replaces the contents of the existing regular file `path` in place
+    // (same inode, mode and owner): truncates and writes `bytes`, fsync when
+    // `sync`. Refuses (ELOOP / EINVAL) a link or a file that is not regular.
+    virtual int OverwriteFile(const std::string& path, std::string_view bytes, bool sync);
+
+    virtual int Rename(const std::string& from, const std::string& to);
+    virtual int Remove(const std::string& path);
+
+    // Makes the folder's entries (created, renamed and removed names) durable.
+    virtual int SyncFolder(const std::string& folder);
+
+    // Creates a folder (and its parents) with mode 0700; 0 when it exists.
+    virtual int MakeFolders(const std::string& folder);
+
+    // The user this program runs as.
+    virtual std::uint32_t UserId();
+
+    // A fresh random token for names that others cannot guess.
+    virtual std::string RandomToken();
 };
+
+// "Permission denied" and the like: the system's wording of an error number.
+std::string SystemErrorText(int error);
 
 }  // namespace qe

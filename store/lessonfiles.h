@@ -1,67 +1,136 @@
 // The five level files of a lesson in one folder, read and written as a whole.
 //
-// A save never leaves a half-written lesson behind: the five new files are
-// written beside the old ones and flushed, then a small journal file marks the
-// save as complete, then the new files are renamed over the old ones and the
-// journal is removed. Reading a lesson first finishes a save that a crash
-// interrupted after its journal was written, or throws away the new files of
-// one that stopped before. The level files themselves keep the plain format.
+// Saving: one commit, all or nothing
+// ----------------------------------
+// A save writes only the level files whose bytes change. For those it runs
+// one commit, in this order:
+//
+//   1. Each changed file's new bytes go to a temporary file beside it (in the
+//      folder of the file a link points to), created exclusively under a name
+//      nobody can guess (".1-2.enn.<random>.new"), with the old file's mode
+//      and group, and fsynced.                              1 sync per file
+//   2. A journal ".1-save.<random>.journal" names every temporary file, its
+//      target, its size and checksum, and the checksum of the journal itself;
+//      it is fsynced.                                                1 sync
+//   3. The folder is fsynced. This makes the temporary files and the journal
+//      durable, and also the renames of the previous commit.         1 sync
+//   4. The journal of the previous commit is removed: its renames are durable
+//      now, so it can no longer be needed.
+//   5. The temporary files are renamed over their targets. These renames and
+//      the removal of step 4 are made durable by step 3 of the next commit;
+//      until then this commit's journal stays, so that recovery can finish it.
+//
+// An answer that moves one word changes two files: 4 syncs in all.
+//
+// Recovery, run before a lesson is read or written, takes every journal of
+// the lesson that is a regular file owned by the user with a valid checksum,
+// oldest first (journals of others, links and torn journals are never acted
+// on). For each entry it looks at the temporary file and the target:
+//   - temporary file present, regular, ours, size and checksum right: to do;
+//   - temporary file gone and target already holding the new bytes: done;
+//   - anything else: the commit never reached step 3 (a crash between 1 and
+//     3 may keep any subset of its new names), so none of its renames can
+//     have happened: the commit is undone, its temporary files removed.
+// If no entry is in the third case the renames still to do are done and the
+// folder synced; then the journal is removed. A crash at any point therefore
+// leaves the old lesson (before step 3) or the new one (after it).
+//
+// Where the folder takes no new files but the level files are writable (or a
+// link's target folder does not), the journal holds the new bytes themselves
+// and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels);
+// after the journal and its folder are synced, the files are rewritten in
+// place and synced, and the journal is removed and its folder synced.
+// Recovery rewrites from such a journal every file that does not hold its
+// new bytes yet.
+//
+// Reading keeps, per level, the bytes as read; a save first compares the
+// files on disk with them. Files changed by another program since are merged
+// (see lessonmerge.h): their words stay as on disk, the moves and additions
+// made in memory go on top.
 #pragma once
 
 #include "store/entry.h"
 #include "store/fileops.h"
+#include "store/textencoding.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace qe {
+
+using LessonLists = std::array<LevelList, LevelCount>;
+
+// One level file as the store last saw it on disk.
+struct LevelOnDisk {
+    enum class State {
+        Missing,    // no file: the level is empty and a save creates it
+        Read,       // read in full: `bytes` are what was read
+        Protected,  // exists but was not read in full: never written
+    };
+    State state = State::Missing;
+    std::string name;  // the name found in the folder, whatever its case ("1-1.ENN")
+    TextEncoding encoding = TextEncoding::Windows1252;
+    std::string bytes;    // as read (State::Read)
+    std::string problem;  // why it is protected, Dutch, names the file
+};
+using LessonOnDisk = std::array<LevelOnDisk, LevelCount>;
 
 struct LevelFile {
     ReadStatus status = ReadStatus::Missing;
     LevelList entries;
 };
 
-using LessonLists = std::array<LevelList, LevelCount>;
-using LevelFlags = std::array<bool, LevelCount>;
+struct LessonRead {
+    LessonLists levels;
+    LessonOnDisk disk;
+    std::vector<std::string> notices;  // for the user, Dutch: protected files, leftovers
+};
+
+struct SaveReport {
+    bool mergedOutsideChanges = false;  // another program had changed the files
+    int filesWritten = 0;
+    std::vector<std::string> notices;
+};
 
 class LessonFiles {
 public:
     // folder: where the level files live (the working directory in the program).
-    explicit LessonFiles(std::string folder = ".", FileOps* ops = nullptr);
+    // stateFolder: where a journal goes when `folder` takes no new files
+    // (default: $XDG_STATE_HOME/quillex-engels).
+    explicit LessonFiles(std::string folder = ".", FileOps* ops = nullptr,
+                         std::string stateFolder = {});
 
     const std::string& folder() const { return folder_; }
-    std::string PathOf(int lesson, int level) const;
 
+    // The path of a level file: the name found in the folder whatever its case,
+    // or the standard lower-case name when there is none.
+    std::string PathOf(int lesson, int level);
+
+    // One level, for the printout. A protected file reads as Unreadable.
     LevelFile ReadLevel(int lesson, int level);
-    std::array<LevelFile, LevelCount> ReadLesson(int lesson);
 
-    // Writes all five lists to the files of `lesson`, all or nothing.
-    //
-    // unreadable[n] marks a level whose file existed but could not be read when
-    // the lesson was loaded: that file is never replaced by what memory holds.
-    // If it has become readable, its words are put before the ones in memory;
-    // if it has gone, the list is written as usual; if it still cannot be read,
-    // it is left alone while its list is empty and the save is refused
-    // otherwise. On success `levels` and `unreadable` show what is on disk.
-    //
-    // Throws Failure ("Cannot create file 1-1.enn", "Stream write error", ...);
-    // then the files on disk and the arguments are as they were, except that
-    // an earlier save left unfinished is completed first. Once the journal is
-    // written the save counts as done: if a rename then fails, the arguments
-    // already show the new lesson and the next read finishes the renames.
-    void WriteLesson(int lesson, LessonLists& levels, LevelFlags& unreadable);
+    LessonRead ReadLesson(int lesson);
 
-    // Finishes or undoes a save of `lesson` that was interrupted by a crash.
-    // False when a new file could not be renamed into place: then the journal
-    // and that file stay, and reading the lesson takes the level from it.
-    bool CompleteInterruptedSave(int lesson);
+    // Writes the lists of `lesson`, all or nothing, and brings `disk` up to
+    // date. A protected level is never written: while its list is empty it is
+    // left alone; once it is readable again, its words are merged with the list;
+    // otherwise the save is refused. Throws Failure (Dutch, naming the file, the
+    // folder and the reason); then the files on disk and the arguments are as
+    // they were, but for an earlier interrupted save being finished.
+    SaveReport WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk);
+
+    // Finishes or undoes interrupted saves of `lesson` (see the top of this
+    // file). Returns notices for anything it had to leave alone.
+    std::vector<std::string> Recover(int lesson);
 
 private:
-    std::string TempPathOf(int lesson, int level) const;
-    std::string JournalPathOf(int lesson) const;
-    std::string SourceOf(int lesson, int level) const;
+    struct Found;
+    std::array<std::string, LevelCount> FindNames(int lesson, std::vector<std::string>* clashes);
+    LevelOnDisk ReadOne(int lesson, int level, const std::string& name, LevelList* entries);
 
     std::string folder_;
+    std::string stateFolder_;
     FileOps defaultOps_;
     FileOps* ops_;
 };
