@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -503,6 +504,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         if (const int error = change.exists ? ops_->CheckWritable(change.target) : 0)
             throw fail(change, error, true);
 
+    int renameFailure = 0;
+    const Change* failedChange = nullptr;
     if (!changes.empty()) {
         // 1. New bytes into temporary files beside their targets.
         const std::uint32_t newMode = NewFileMode();
@@ -601,9 +604,12 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             // 5. The renames; made durable by the next save's folder sync.
             for (const auto& change : changes) {
                 if (const int renamed = ops_->Rename(change.temp, change.target)) {
-                    // The journal stays: the next read finishes the save.
+                    // The journal stays and the next read finishes the save:
+                    // it counts as made, and memory shows the new lesson.
                     pending_.clear();
-                    throw fail(change, renamed, true);
+                    renameFailure = renamed;
+                    failedChange = &change;
+                    break;
                 }
             }
         }
@@ -611,6 +617,9 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     }
 
     // Memory and the record of the disk now agree with the files.
+    std::optional<Failure> failure;
+    if (failedChange)
+        failure = fail(*failedChange, renameFailure, true);
     for (auto& change : changes) {
         LevelOnDisk& file = now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
@@ -624,6 +633,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     if (changedOutside)
         levels = std::move(merged);
     report.mergedOutsideChanges = changedOutside;
+    if (failure)
+        throw *failure;
     return report;
 }
 
