@@ -291,40 +291,47 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     }
 
     // Journals of renames: all to do (or done), or the commit never took place.
-    enum class Step { ToDo, Done, Broken };
+    // A valid journal was fsynced after its temporary files were, so a
+    // temporary file that exists held the right bytes then. Bytes that
+    // differ now were changed later, through the level file's name after
+    // the rename (an editor writing in place) while the rename itself was
+    // lost: that commit took place. So did one with a target already new.
+    enum class Step { ToDo, Edited, Done, Missing, Foreign };
     std::vector<Step> steps;
     for (const auto& entry : journal.entries) {
-        int error = 0;
-        const auto temp = ops_->Lstat(entry.temp, &error);
-        if (temp) {
-            bool ours = temp->kind == FileKind::Regular && temp->uid == user &&
-                        temp->size == entry.size;
-            if (ours) {
-                const FileRead bytes = ops_->ReadAll(entry.temp);
-                ours = bytes.status == ReadStatus::Read && Checksum(bytes.bytes) == entry.checksum;
+        if (const auto temp = ops_->Lstat(entry.temp)) {
+            if (temp->kind != FileKind::Regular || temp->uid != user) {
+                steps.push_back(Step::Foreign);
+                continue;
             }
-            steps.push_back(ours ? Step::ToDo : Step::Broken);
+            const FileRead bytes = ops_->ReadAll(entry.temp);
+            const bool same = bytes.status == ReadStatus::Read && bytes.bytes.size() == entry.size &&
+                              Checksum(bytes.bytes) == entry.checksum;
+            steps.push_back(same ? Step::ToDo : Step::Edited);
             continue;
         }
         const FileRead now = ops_->ReadAll(entry.target);
         const bool done = now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
                           Checksum(now.bytes) == entry.checksum;
-        steps.push_back(done ? Step::Done : Step::Broken);
+        steps.push_back(done ? Step::Done : Step::Missing);
     }
-    const bool broken = std::find(steps.begin(), steps.end(), Step::Broken) != steps.end();
+    const auto any = [&](Step step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
+    // Otherwise, with a new name missing, the commit stopped before its folder
+    // sync (which may keep any subset of new names) and nothing was renamed.
+    const bool committed = any(Step::Done) || any(Step::Edited) || (!any(Step::Missing) && !any(Step::Foreign));
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         folders.insert(FolderOf(entry.temp));
-        if (steps[i] == Step::ToDo) {
-            const int error = broken ? ops_->Remove(entry.temp) : ops_->Rename(entry.temp, entry.target);
-            if (error && !broken) {
+        if (steps[i] == Step::Foreign) {
+            notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
+        } else if (steps[i] == Step::ToDo || steps[i] == Step::Edited) {
+            const int error = committed ? ops_->Rename(entry.temp, entry.target) : ops_->Remove(entry.temp);
+            if (error && committed) {
                 stuck_[entry.target] = {entry.temp, error};
                 notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
                                                          error, "Cannot create file " + BaseName(entry.target)));
                 complete = false;
             }
-        } else if (steps[i] == Step::Broken && ops_->Lstat(entry.temp)) {
-            notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
         }
     }
     if (!complete)
