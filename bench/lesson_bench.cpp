@@ -126,8 +126,8 @@ int main(int argc, char** argv)
         qe::LessonFiles files(folder);
         qe::LessonLists lists;
         lists[0] = MakeEntries(entries);
-        qe::LevelFlags unreadable{};
-        files.WriteLesson(1, lists, unreadable);
+        qe::LessonOnDisk disk = files.ReadLesson(1).disk;
+        files.WriteLesson(1, lists, disk);
     }
 
     using Clock = std::chrono::steady_clock;
