@@ -188,7 +188,10 @@ void TestMainWindow::unwritableFolderShowsFailureDuringStartUp()
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
     TQuillexEn w(dir.path());
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    QCOMPARE(shownFailures, QStringList{"Cannot create file 1-1.enn."});
+    QCOMPARE(shownFailures.size(), 1);
+    QVERIFY2(shownFailures[0].contains("(Cannot create file 1-1.enn") &&
+                 shownFailures[0].contains("geen schrijfrechten") && shownFailures[0].contains(dir.path()),
+             qPrintable(shownFailures[0]));
     QCOMPARE(w.GetLevel(), 1);  // the climb had pressed level 2 when the save failed
     QVERIFY(w.osWoord->text().isEmpty());
     QCOMPARE(Panel(w, 1), QStringLiteral("De woorden zijn op!"));
@@ -197,7 +200,7 @@ void TestMainWindow::unwritableFolderShowsFailureDuringStartUp()
 void TestMainWindow::closeWithFailingSaveStaysOpen()
 {
     QTemporaryDir dir;
-    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
     Window window(dir.path());
     TQuillexEn& w = *window.w;
     QTest::keyClicks(w.oeVertaling, "b");
@@ -205,12 +208,13 @@ void TestMainWindow::closeWithFailingSaveStaysOpen()
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
     QTest::keyClick(w.oeVertaling, Qt::Key_Escape);
     QVERIFY(w.isVisible());
-    QCOMPARE(shownFailures, QStringList{"Cannot create file 1-1.enn."});
+    QCOMPARE(shownFailures.size(), 1);
+    QVERIFY2(shownFailures[0].contains("(Cannot create file 1-1.enn"), qPrintable(shownFailures[0]));
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     QTest::keyClick(w.oeVertaling, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
-    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string());
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
 }
 
 void TestMainWindow::enterAnswersAndEscCloses()
