@@ -1,0 +1,307 @@
+// Crash states of a series of saves: every state a power cut can leave on the
+// disk while the lesson store saves (see tests/support/crashstates.h) must
+// read back, after recovery, as exactly the lesson before or after the save
+// that was under way; never a mix, never a word lost or doubled.
+//
+// The saves run on a recording in-memory disk: they move words between levels
+// as answers do (a right answer moves one word up: two files change), add a
+// word, change nothing, and follow an edit by another program. Each crash
+// state is built as a fresh disk, where a new LessonFiles reads the lesson
+// (which recovers), reads it again (recovery changes nothing more), and saves
+// a further change that must read back.
+#include "store/failure.h"
+#include "store/lessonfiles.h"
+#include "store/levelfile.h"
+#include "tests/support/crashstates.h"
+#include "tests/support/memoryfolder.h"
+#include "tests/support/testsupport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+using qe::LessonLists;
+using qe::LevelList;
+using qe::test::CrashState;
+using qe::test::CrashStates;
+using qe::test::MemoryDisk;
+using qe::test::MemoryFolder;
+
+namespace {
+
+constexpr int Lesson = 1;
+const std::string Folder = "/lessons";
+const std::string StateFolder = "/home/pupil/.local/state/quillex-engels";
+
+// The lesson store as a program uses it: read (which recovers), then save
+// what memory holds with what the read saw on disk.
+class Store {
+public:
+    explicit Store(qe::FileOps& ops) : files_(Folder, &ops, StateFolder) {}
+
+    LessonLists Read()
+    {
+        qe::LessonRead read = files_.ReadLesson(Lesson);
+        disk_ = read.disk;
+        for (int i = 0; i < qe::LevelCount; ++i)
+            if (read.disk[i].state == qe::LevelOnDisk::State::Protected)
+                throw qe::Failure("level " + std::to_string(i + 1) + " protected: " + read.disk[i].problem);
+        return read.levels;
+    }
+
+    void Save(LessonLists& lists) { files_.WriteLesson(Lesson, lists, disk_); }
+
+private:
+    qe::LessonFiles files_;
+    qe::LessonOnDisk disk_;
+};
+
+std::string Shown(const LessonLists& lists)
+{
+    std::string text;
+    for (int i = 0; i < qe::LevelCount; ++i) {
+        text += "[" + std::to_string(i + 1) + ":";
+        for (const auto& entry : lists[i])
+            text += " " + entry;
+        text += "]";
+    }
+    return text;
+}
+
+// Which words a lesson lost or doubled against another.
+std::string Difference(const LessonLists& got, const LessonLists& want)
+{
+    std::map<std::string, int> count;
+    for (const auto& list : got)
+        for (const auto& entry : list)
+            ++count[entry];
+    for (const auto& list : want)
+        for (const auto& entry : list)
+            --count[entry];
+    std::string text;
+    for (const auto& [entry, n] : count)
+        if (n != 0)
+            text += (n < 0 ? " lost " : " doubled ") + entry;
+    return text.empty() ? " same words, other levels" : text;
+}
+
+// Moves the entry `word` from level `from` to level `to` (counted from 1), at
+// the end of its new list, as an answer does.
+void Move(LessonLists& lists, const std::string& word, int from, int to)
+{
+    auto& source = lists[from - 1];
+    const auto it = std::find(source.begin(), source.end(), word);
+    QVERIFY2(it != source.end(), word.c_str());
+    source.erase(it);
+    lists[to - 1].push_back(word);
+}
+
+// One step of the series: a save of changed lists, or an edit by another program.
+struct Step {
+    std::string what;
+    std::function<void(LessonLists&)> change;  // the change to the lesson
+    std::function<void(MemoryDisk&)> outside;  // made by another program: how
+    int filesChanged = 0;                      // level files whose bytes change
+};
+
+}  // namespace
+
+class TestCrashStates : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyCrashStateReadsAsOldOrNewLesson();
+};
+
+void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
+{
+    const std::vector<std::string> words = {
+        "house/huis", "tree;wood/boom", "dog/hond", "cat/kat",
+        "to walk/lopen;wandelen", "red/rood", "bread/brood", "water/water",
+    };
+    const std::string otherLesson = "bike/fiets\r\nbook/boek\r\n";
+
+    MemoryFolder folder;
+    MemoryDisk& live = folder.disk;
+    {
+        LevelList first(words.begin(), words.end());
+        live.Put(Folder + "/1-1.enn", qe::FormatLevelText(first));
+        live.Put(Folder + "/2-1.enn", otherLesson);
+        QCOMPARE(live.MakeFolders(StateFolder), 0);
+        live.SyncFolder(qe::test::ParentOf(StateFolder));
+    }
+    live.ClearLog();
+    const MemoryDisk base = live;
+
+    const std::vector<Step> steps = {
+        {"open the lesson", nullptr, nullptr, 0},
+        {"first answer: house 1->2, empty levels made", [&](LessonLists& l) { Move(l, words[0], 1, 2); }, nullptr, 5},
+        {"tree 1->2", [&](LessonLists& l) { Move(l, words[1], 1, 2); }, nullptr, 2},
+        {"house 2->3", [&](LessonLists& l) { Move(l, words[0], 2, 3); }, nullptr, 2},
+        {"dog 1->2", [&](LessonLists& l) { Move(l, words[2], 1, 2); }, nullptr, 2},
+        {"tree 2->1 (down)", [&](LessonLists& l) { Move(l, words[1], 2, 1); }, nullptr, 2},
+        {"a word added", [&](LessonLists& l) { l[0].push_back("apple;pear/appel"); }, nullptr, 1},
+        {"nothing changed", [&](LessonLists&) {}, nullptr, 0},
+        {"another program adds a word to level 3, in place",
+         [&](LessonLists& l) { l[2].push_back("milk/melk"); },
+         [&](MemoryDisk& disk) {
+             const auto now = disk.Get(Folder + "/1-3.enn");
+             QVERIFY(now.has_value());
+             QCOMPARE(disk.Overwrite(Folder + "/1-3.enn", *now + "milk/melk\r\n", true), 0);
+         },
+         1},
+        {"cat 1->2 after that edit", [&](LessonLists& l) { Move(l, words[3], 1, 2); }, nullptr, 2},
+        {"house 3->4", [&](LessonLists& l) { Move(l, words[0], 3, 4); }, nullptr, 2},
+        {"red 1->2", [&](LessonLists& l) { Move(l, words[5], 1, 2); }, nullptr, 2},
+    };
+
+    // Run the series on the recording disk; what each step starts from and
+    // ends with is read on a copy, so that it is not recorded.
+    const auto readCopy = [](const MemoryDisk& disk) {
+        MemoryFolder copy;
+        copy.disk = disk;
+        copy.disk.recording = false;
+        return Store(copy).Read();
+    };
+    std::vector<LessonLists> before(steps.size()), after(steps.size());
+    std::vector<std::size_t> firstOp(steps.size()), endOp(steps.size());
+    Store store(folder);
+    LessonLists memory;
+    std::vector<std::function<void(LessonLists&)>> unseen;  // outside edits the program has not read
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        live.SetPhase(static_cast<int>(i));
+        before[i] = readCopy(live);
+        firstOp[i] = live.log().size();
+        if (i == 0) {
+            memory = store.Read();
+            QCOMPARE(memory, before[i]);
+        } else if (step.outside) {
+            step.outside(live);
+            unseen.push_back(step.change);
+        } else {
+            step.change(memory);
+            // Another program's words stay; the change made in memory goes on top.
+            LessonLists expected = memory;
+            for (const auto& edit : unseen)
+                edit(expected);
+            unseen.clear();
+            try {
+                store.Save(memory);
+            } catch (const std::exception& failure) {
+                QFAIL(qPrintable(QString::fromStdString(step.what + ": the save failed: " + failure.what())));
+            }
+            QCOMPARE(memory, expected);
+        }
+        endOp[i] = live.log().size();
+        after[i] = readCopy(live);
+        if (!step.outside)
+            QVERIFY2(after[i] == memory, step.what.c_str());
+    }
+
+    // Syncs per step, and which steps changed two files (an answer).
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        qInfo("step %2zu %-48s %d files changed: %3zu operations, %d syncs", i, steps[i].what.c_str(),
+              steps[i].filesChanged, endOp[i] - firstOp[i], live.SyncsIn(firstOp[i], endOp[i]));
+
+    const CrashStates states(base, live);
+    const std::size_t total = states.log().size();
+    // What a crash after `prefix` operations may leave: the lesson before or
+    // after the step under way, and only the new one once that step is done.
+    const auto stepOf = [&](std::size_t prefix) {
+        return prefix == 0 ? std::size_t{0} : static_cast<std::size_t>(states.log()[prefix - 1].phase);
+    };
+    const auto stepDone = [&](std::size_t prefix) { return prefix == 0 || prefix == endOp[stepOf(prefix)]; };
+
+    CrashStates::Options options;
+    options.maxLost = 3;
+    options.allLostUpTo = 8;
+    options.group = [&](std::size_t prefix) { return static_cast<int>(stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)); };
+
+    std::vector<std::string> violations;
+    std::map<std::string, int> kinds;  // violations by step and what went wrong
+    std::size_t unsettled = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto counts = states.ForEach(options, [&](const CrashState& state, MemoryDisk& disk) {
+        const std::size_t step = stepOf(state.prefix);
+        const bool done = stepDone(state.prefix);
+        const LessonLists& old = before[step];
+        const LessonLists& now = after[step];
+        const auto fail = [&](const std::string& what) {
+            violations.push_back(states.Describe(state) + ": " + what);
+            ++kinds["step " + std::to_string(step) + " (" + steps[step].what + "): " + what.substr(0, what.find(' '))];
+        };
+
+        MemoryFolder crashed;
+        crashed.disk = std::move(disk);
+        LessonLists read;
+        try {
+            read = Store(crashed).Read();
+        } catch (const std::exception& failure) {
+            fail(std::string("reading failed: ") + failure.what());
+            return;
+        }
+        if (read != now && (done || read != old)) {
+            fail(std::string(Difference(read, now) == " same words, other levels" ? "mixed" : "words") +
+                 " recovered " + Shown(read) + ", want " + Shown(now) + (done ? "" : " or " + Shown(old)) +
+                 ";" + Difference(read, now));
+            return;
+        }
+        if (crashed.disk.Get(Folder + "/2-1.enn") != otherLesson) {
+            fail("lesson 2 was touched");
+            return;
+        }
+        const std::string settled = crashed.disk.Fingerprint();
+        try {
+            if (Store(crashed).Read() != read) {
+                fail("a second read gave another lesson");
+                return;
+            }
+        } catch (const std::exception& failure) {
+            fail(std::string("the second read failed: ") + failure.what());
+            return;
+        }
+        if (crashed.disk.Fingerprint() != settled)
+            ++unsettled;
+
+        // The lesson goes on: the next answer saves and reads back.
+        LessonLists next = read;
+        const int from = next[0].empty() ? 2 : 1;
+        next[from].push_back(next[from - 1].front());
+        next[from - 1].erase(next[from - 1].begin());
+        try {
+            Store saver(crashed);
+            saver.Read();
+            LessonLists saving = next;
+            saver.Save(saving);
+            if (saving != next || Store(crashed).Read() != next)
+                fail("the save after recovery read back as " + Shown(Store(crashed).Read()));
+        } catch (const std::exception& failure) {
+            fail(std::string("the save after recovery failed: ") + failure.what());
+        }
+    });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    qInfo("%zu operations recorded in %zu steps; %zu crash states built over %zu prefixes, %zu different "
+          "ones checked in %.1f s; %zu of them settled only on the second read",
+          total, steps.size(), counts.combinations, counts.prefixes, counts.visited, seconds, unsettled);
+    for (std::size_t i = 0; i < violations.size() && i < 10; ++i)
+        qWarning("%s", violations[i].c_str());
+    for (const auto& [kind, count] : kinds)
+        qWarning("%5d crash states: %s", count, kind.c_str());
+    // QE_CRASH_REPORT=FILE: every violation, one a line.
+    if (const char* report = std::getenv("QE_CRASH_REPORT")) {
+        if (std::FILE* out = std::fopen(report, "w")) {
+            for (const auto& violation : violations)
+                std::fprintf(out, "%s\n", violation.c_str());
+            std::fclose(out);
+        }
+    }
+    QVERIFY2(violations.empty(), qPrintable(QString("%1 crash states break the lesson").arg(violations.size())));
+    QVERIFY(counts.visited > 1000);
+}
+
+QE_TEST_MAIN(TestCrashStates)
+#include "tst_crashstates.moc"
