@@ -3,6 +3,7 @@
 #include "drill/averagetext.h"
 #include "drill/randomdraw.h"
 #include "store/failure.h"
+#include "store/storetexts.h"
 
 #include <algorithm>
 
@@ -36,15 +37,20 @@ void Drill::Start()
 
 void Drill::LoadLesson()
 {
-    const auto unreadable = qe::LoadLesson(state_, files_, view_.LessonIndex(), view_.GetLevel());
-    for (const auto& name : unreadable)
-        if (reportedUnreadable_.insert(name).second)
-            view_.ReportUnreadable(name);
+    const auto notices = qe::LoadLesson(state_, files_, view_.LessonIndex(), view_.GetLevel());
+    for (const auto& notice : notices)
+        if (reportedUnreadable_.insert(notice).second)
+            view_.ReportUnreadable(notice);
 }
 
 void Drill::SaveLesson()
 {
-    qe::SaveLesson(state_, files_);
+    const SaveReport report = qe::SaveLesson(state_, files_);
+    if (report.mergedOutsideChanges)
+        view_.SetNotice(storetexts::MergedOutsideChanges);
+    for (const auto& notice : report.notices)
+        if (reportedUnreadable_.insert(notice).second)
+            view_.ReportUnreadable(notice);
 }
 
 void Drill::NextWord()

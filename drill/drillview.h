@@ -31,8 +31,9 @@ public:
     virtual void SetMistakes(int mistakes) = 0;            // ssFouten
     virtual void SetMistakeBar(int maximum, int position) = 0;  // spPercent
     virtual void SetAverageTime(const std::string& text) = 0;   // ssGemTijd
-    // Files of the loaded lesson that exist but could not be read.
-    virtual void ReportUnreadable(const std::string& fileName) = 0;
+    // What the lesson store has to tell about the files (Dutch, UTF-8):
+    // a level file that could not be read, leftovers of other programs.
+    virtual void ReportUnreadable(const std::string& notice) = 0;
 
     // Platform.
     virtual void Beep() = 0;

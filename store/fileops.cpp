@@ -1,8 +1,15 @@
 #include "store/fileops.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <new>
+#include <random>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,94 +28,255 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    bool close()
+    int close()
     {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0;
+        return ::close(fd) == 0 ? 0 : errno;
     }
 
 private:
     int fd_;
 };
 
-}  // namespace
-
-FileRead FileOps::ReadAll(const std::string& path)
+FileKind KindOf(mode_t mode)
 {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}};
-
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {ReadStatus::Unreadable, {}};
-
-    FileRead result{ReadStatus::Read, {}};
-    result.bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return {ReadStatus::Unreadable, {}};
-        }
-        result.bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return result;
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Directory;
+    if (S_ISLNK(mode))
+        return FileKind::Link;
+    return FileKind::Other;
 }
 
-WriteResult FileOps::WriteDurably(const std::string& path, std::string_view bytes)
+FileInfo InfoOf(const struct stat& st)
 {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return WriteResult::CannotCreate;
+    FileInfo info;
+    info.kind = KindOf(st.st_mode);
+    info.mode = st.st_mode & 07777;
+    info.uid = st.st_uid;
+    info.gid = st.st_gid;
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    info.device = st.st_dev;
+    info.inode = st.st_ino;
+    info.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    info.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return info;
+}
+
+int WriteAll(int fd, std::string_view bytes)
+{
     while (!bytes.empty()) {
-        const ssize_t written = ::write(file.get(), bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            return WriteResult::WriteError;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fsync(file.get()) != 0 || !file.close())
-        return WriteResult::WriteError;
-    return WriteResult::Written;
+    return 0;
 }
 
-bool FileOps::MayReplace(const std::string& path)
+}  // namespace
+
+std::string SystemErrorText(int error)
 {
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may not be in the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+FileRead FileOps::ReadAll(const std::string& path)
+{
+    // Look before opening: a FIFO or a device is never opened (opening one can
+    // block or have effects of its own).
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0)
+        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno};
+    if (!S_ISREG(before.st_mode))
+        return {ReadStatus::Unreadable, {}, 0};
+
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno};
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
+    if (::fstat(file.get(), &info) != 0)
+        return {ReadStatus::Unreadable, {}, errno};
+    if (!S_ISREG(info.st_mode))  // swapped since we looked
+        return {ReadStatus::Unreadable, {}, 0};
+
+    try {
+        FileRead result{ReadStatus::Read, {}, 0};
+        result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            if (got == 0)
+                break;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return {ReadStatus::Unreadable, {}, errno};
+            }
+            result.bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return result;
+    } catch (const std::bad_alloc&) {
+        return {ReadStatus::Unreadable, {}, ENOMEM};
+    } catch (const std::length_error&) {
+        return {ReadStatus::Unreadable, {}, ENOMEM};
+    }
 }
 
-bool FileOps::Exists(const std::string& path)
+std::optional<FileInfo> FileOps::Lstat(const std::string& path, int* error)
 {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    return InfoOf(st);
+}
+
+std::optional<FileInfo> FileOps::Stat(const std::string& path, int* error)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (error)
+            *error = errno;
+        return std::nullopt;
+    }
+    return InfoOf(st);
+}
+
+std::vector<std::string> FileOps::ListFolder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string FileOps::ResolvedPath(const std::string& path)
+{
+    // realpath needs the last component to exist; a dangling link's target
+    // may not yet, so resolve its folder and keep its name.
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    }
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* resolved = ::realpath(folder.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string result(resolved);
+    std::free(resolved);
+    return result + '/' + name;
+}
+
+int FileOps::CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
+                        std::optional<std::uint32_t> gid, bool sync)
+{
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0)
+        return errno;
+    int error = 0;
+    if (gid && ::fchown(file.get(), static_cast<uid_t>(-1), *gid) != 0 && errno != EPERM)
+        error = errno;
+    if (!error && ::fchmod(file.get(), mode & 0777) != 0)
+        error = errno;
+    if (!error)
+        error = WriteAll(file.get(), bytes);
+    if (!error && sync && ::fsync(file.get()) != 0)
+        error = errno;
+    if (!error)
+        error = file.close();
+    if (error)
+        ::unlink(path.c_str());
+    return error;
+}
+
+int FileOps::OverwriteFile(const std::string& path, std::string_view bytes, bool sync)
+{
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    if (::fstat(file.get(), &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return EINVAL;
+    // Grow or shrink first, so that a full disk is found before the old
+    // bytes are touched where the file system allocates eagerly.
+    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)
+        return errno;
+    if (int error = WriteAll(file.get(), bytes))
+        return error;
+    if (sync && ::fsync(file.get()) != 0)
+        return errno;
+    return file.close();
 }
 
-bool FileOps::Rename(const std::string& from, const std::string& to)
+int FileOps::Rename(const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-void FileOps::Remove(const std::string& path)
+int FileOps::Remove(const std::string& path)
 {
-    ::unlink(path.c_str());
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-void FileOps::SyncFolder(const std::string& folder)
+int FileOps::SyncFolder(const std::string& folder)
 {
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (dir.get() < 0)
+        return errno;
+    return ::fsync(dir.get()) == 0 ? 0 : errno;
+}
+
+int FileOps::MakeFolders(const std::string& folder)
+{
+    if (folder.empty())
+        return EINVAL;
+    for (std::size_t at = 1; at <= folder.size(); ++at) {
+        if (at != folder.size() && folder[at] != '/')
+            continue;
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+std::uint32_t FileOps::UserId()
+{
+    return ::geteuid();
+}
+
+std::string FileOps::RandomToken()
+{
+    static std::random_device device;
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string token;
+    for (int i = 0; i < 12; ++i)
+        token += digits[device() % 36];
+    return token;
 }
 
 }  // namespace qe

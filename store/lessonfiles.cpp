@@ -1,181 +1,605 @@
 #include "store/lessonfiles.h"
 
 #include "store/failure.h"
+#include "store/journal.h"
+#include "store/lessonmerge.h"
 #include "store/levelfile.h"
+#include "store/storetexts.h"
 
-#include <optional>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace qe {
 
-LessonFiles::LessonFiles(std::string folder, FileOps* ops)
-    : folder_(std::move(folder)), ops_(ops ? ops : &defaultOps_)
+namespace {
+
+std::string Lowered(std::string_view text)
 {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
 }
 
-std::string LessonFiles::PathOf(int lesson, int level) const
+std::string FolderOf(const std::string& path)
 {
-    return folder_ + '/' + LevelFileName(lesson, level);
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string LessonFiles::TempPathOf(int lesson, int level) const
+std::string BaseName(const std::string& path)
 {
-    return folder_ + "/." + LevelFileName(lesson, level) + ".new";
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string LessonFiles::JournalPathOf(int lesson) const
+bool EndsWith(std::string_view text, std::string_view end)
 {
-    return folder_ + "/." + std::to_string(lesson) + "-save.journal";
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-bool LessonFiles::CompleteInterruptedSave(int lesson)
+bool StartsWith(std::string_view text, std::string_view start)
 {
-    const std::string journal = JournalPathOf(lesson);
-    const bool committed = ops_->Exists(journal);
-    bool touched = false;
-    bool complete = true;
+    return text.substr(0, start.size()) == start;
+}
+
+std::string JournalPrefix(int lesson)
+{
+    return "." + std::to_string(lesson) + "-save.";
+}
+
+// ".1-2.enn.<token>.new" in any case of the level name; the older program's
+// ".1-2.enn.new" counts as legacy.
+enum class TempName { No, Ours, Legacy };
+TempName TempNameKind(std::string_view name, int lesson)
+{
+    if (name.empty() || name[0] != '.' || !EndsWith(name, ".new"))
+        return TempName::No;
+    const std::string lowered = Lowered(name);
     for (int level = 1; level <= LevelCount; ++level) {
-        const std::string temp = TempPathOf(lesson, level);
-        if (!ops_->Exists(temp))
-            continue;
-        touched = true;
-        if (!committed)
-            ops_->Remove(temp);  // a save that never got its journal: undo it
-        else if (!ops_->Rename(temp, PathOf(lesson, level)))
-            complete = false;    // keep it: it holds that level's words
+        const std::string start = "." + LevelFileName(lesson, level);
+        if (lowered == start + ".new")
+            return TempName::Legacy;
+        if (StartsWith(lowered, start + ".") && lowered.size() > start.size() + 5)
+            return TempName::Ours;
     }
-    if (committed && complete) {
-        if (touched)
-            ops_->SyncFolder(folder_);
-        ops_->Remove(journal);
-        // The journal must be gone for good before new files are written.
-        ops_->SyncFolder(folder_);
-    }
-    return complete;
+    return TempName::No;
 }
 
-std::string LessonFiles::SourceOf(int lesson, int level) const
+std::string StateFolderDefault()
 {
-    // While an interrupted save cannot be finished, its new file is the level.
-    const std::string temp = TempPathOf(lesson, level);
-    if (ops_->Exists(JournalPathOf(lesson)) && ops_->Exists(temp))
-        return temp;
-    return PathOf(lesson, level);
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return std::string(state) + "/quillex-engels/journals";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/state/quillex-engels/journals";
+    return {};
+}
+
+std::uint32_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// What one changed level needs in the commit.
+struct Change {
+    int level = 0;
+    std::string name;    // in the lesson folder
+    std::string target;  // where the bytes go: the file, or the file a link points to
+    std::string temp;
+    std::string bytes;
+    bool exists = false;
+};
+
+}  // namespace
+
+LessonFiles::LessonFiles(std::string folder, FileOps* ops, std::string stateFolder)
+    : folder_(std::move(folder)),
+      stateFolder_(stateFolder.empty() ? StateFolderDefault() : std::move(stateFolder)),
+      ops_(ops ? ops : &defaultOps_)
+{
+    shownFolder_ = ops_->ResolvedPath(folder_);
+    if (shownFolder_.empty())
+        shownFolder_ = folder_;
+}
+
+LessonFiles::~LessonFiles()
+{
+    try {
+        Flush();
+    } catch (...) {  // nothing may escape a destructor; the journal stays for recovery
+    }
+}
+
+void LessonFiles::Flush()
+{
+    for (const auto& pending : pending_) {
+        bool synced = true;
+        for (const auto& folder : pending.folders)
+            synced = ops_->SyncFolder(folder) == 0 && synced;
+        if (synced)
+            ops_->Remove(pending.journal);
+    }
+    pending_.clear();
+}
+
+std::uint64_t LessonFiles::NextSequence()
+{
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto ns = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    lastSequence_ = std::max(lastSequence_ + 1, ns);
+    return lastSequence_;
+}
+
+std::string LessonFiles::StateJournalPrefix(int lesson) const
+{
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(Checksum(shownFolder_)));
+    return std::string(hash) + "-" + std::to_string(lesson) + ".";
+}
+
+std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson)
+{
+    std::array<NameFound, LevelCount> found;
+    std::array<std::string, LevelCount> wanted;
+    for (int level = 1; level <= LevelCount; ++level)
+        wanted[level - 1] = LevelFileName(lesson, level);
+    for (const auto& name : ops_->ListFolder(folder_)) {
+        if (name.size() < 7 || name[0] == '.')
+            continue;
+        const std::string lowered = Lowered(name);
+        for (int i = 0; i < LevelCount; ++i) {
+            if (lowered != wanted[i])
+                continue;
+            // The exact name first, so that a clash names the other one.
+            if (found[i].name.empty())
+                found[i].name = name;
+            else if (name == wanted[i]) {
+                found[i].clash = found[i].name;
+                found[i].name = name;
+            } else
+                found[i].clash = name;
+        }
+    }
+    for (int i = 0; i < LevelCount; ++i)
+        if (found[i].name.empty())
+            found[i].name = wanted[i];
+    return found;
+}
+
+std::string LessonFiles::PathOf(int lesson, int level)
+{
+    return folder_ + '/' + FindNames(lesson)[level - 1].name;
+}
+
+LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries)
+{
+    LevelOnDisk level;
+    level.name = found.name;
+    const auto protect = [&](const std::string& reason) {
+        level.state = LevelOnDisk::State::Protected;
+        level.problem = storetexts::UnreadableLevel(found.name, shownFolder_, reason);
+        level.bytes.clear();
+        if (entries)
+            entries->clear();
+        return level;
+    };
+    if (!found.clash.empty())
+        return protect(storetexts::ReasonTwoNames(found.clash));
+
+    FileRead read = ops_->ReadAll(folder_ + '/' + found.name);
+    if (read.status == ReadStatus::Missing)
+        return level;
+    if (read.status == ReadStatus::Unreadable)
+        return protect(storetexts::ReasonOfError(read.error));
+    try {
+        DecodedLevel decoded = DecodeLevelBytes(read.bytes);
+        if (!decoded.ok)
+            return protect(decoded.problem);
+        if (entries)
+            *entries = ParseLevelText(decoded.text);
+        level.encoding = decoded.encoding;
+    } catch (const std::bad_alloc&) {
+        return protect(storetexts::ReasonOfError(ENOMEM));
+    } catch (const std::length_error&) {
+        return protect(storetexts::ReasonOfError(ENOMEM));
+    }
+    level.state = LevelOnDisk::State::Read;
+    level.bytes = std::move(read.bytes);
+    return level;
 }
 
 LevelFile LessonFiles::ReadLevel(int lesson, int level)
 {
-    CompleteInterruptedSave(lesson);
-    FileRead read = ops_->ReadAll(SourceOf(lesson, level));
-    LevelFile file{read.status, {}};
-    if (read.status == ReadStatus::Read)
-        file.entries = ParseLevelText(read.bytes);
+    Recover(lesson);
+    LevelFile file;
+    const LevelOnDisk read = ReadOne(FindNames(lesson)[level - 1], &file.entries);
+    file.status = read.state == LevelOnDisk::State::Read      ? ReadStatus::Read
+                  : read.state == LevelOnDisk::State::Missing ? ReadStatus::Missing
+                                                              : ReadStatus::Unreadable;
     return file;
 }
 
-std::array<LevelFile, LevelCount> LessonFiles::ReadLesson(int lesson)
+LessonRead LessonFiles::ReadLesson(int lesson)
 {
-    CompleteInterruptedSave(lesson);
-    std::array<LevelFile, LevelCount> files;
-    for (int level = 1; level <= LevelCount; ++level) {
-        FileRead read = ops_->ReadAll(SourceOf(lesson, level));
-        files[level - 1].status = read.status;
-        if (read.status == ReadStatus::Read)
-            files[level - 1].entries = ParseLevelText(read.bytes);
+    LessonRead result;
+    result.notices = Recover(lesson);
+    const auto names = FindNames(lesson);
+    for (int i = 0; i < LevelCount; ++i) {
+        result.disk[i] = ReadOne(names[i], &result.levels[i]);
+        if (result.disk[i].state == LevelOnDisk::State::Protected)
+            result.notices.push_back(result.disk[i].problem);
     }
-    return files;
+    return result;
 }
 
-void LessonFiles::WriteLesson(int lesson, LessonLists& levels, LevelFlags& unreadable)
+bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
+                               std::vector<std::string>& notices)
 {
-    // An earlier save whose renames failed left its journal, which vouches for
-    // that save's new files only. Finish it before any of them is replaced, so
-    // that a crash while this save writes never has its half-written files
-    // taken as complete. If it cannot be finished, nothing is written.
-    if (!CompleteInterruptedSave(lesson)) {
-        for (int level = 1; level <= LevelCount; ++level)
-            if (ops_->Exists(TempPathOf(lesson, level)))
-                throw Failure("Cannot create file " + LevelFileName(lesson, level));
-    }
+    const std::uint32_t user = ops_->UserId();
+    std::set<std::string> folders;
+    bool complete = true;
 
-    // Decide what each file will hold before anything is written: the list in
-    // memory itself (not a copy: a lesson may hold many thousands of words),
-    // or for a file unreadable at load, its words merged with the list.
-    std::array<std::optional<LevelList>, LevelCount> merged;
-    std::array<const LevelList*, LevelCount> plan{};  // null: leave the file alone
-    for (int level = 1; level <= LevelCount; ++level) {
-        const int i = level - 1;
-        const std::string name = LevelFileName(lesson, level);
-        const std::string path = PathOf(lesson, level);
-        if (unreadable[i]) {
-            FileRead now = ops_->ReadAll(path);
-            if (now.status == ReadStatus::Unreadable) {
-                if (levels[i].empty())
-                    continue;  // leave the file that we could not read alone
-                throw Failure("Bestand " + name +
-                              " kan niet gelezen worden; om de woorden daarin niet te "
-                              "overschrijven wordt de les niet opgeslagen. Je nieuwe "
-                              "woorden blijven bewaard zolang het programma open is");
-            }
-            LevelList words;
-            if (now.status == ReadStatus::Read)
-                words = ParseLevelText(now.bytes);
-            words.insert(words.end(), levels[i].begin(), levels[i].end());
-            merged[i] = std::move(words);
-            plan[i] = &*merged[i];
-        } else {
-            plan[i] = &levels[i];
+    // Journals that carry the bytes: rewrite every file that lacks them.
+    bool hasData = false;
+    for (const auto& entry : journal.entries) {
+        if (entry.kind != JournalEntry::Kind::Data)
+            continue;
+        hasData = true;
+        const FileRead now = ops_->ReadAll(entry.target);
+        if (now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
+            Checksum(now.bytes) == entry.checksum)
+            continue;
+        if (const int error = ops_->OverwriteFile(entry.target, entry.data, true)) {
+            notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
+                                                     error, "Cannot create file " + BaseName(entry.target)));
+            complete = false;
         }
-        if (!ops_->MayReplace(path))
-            throw Failure("Cannot create file " + name);
+    }
+    if (hasData) {
+        if (!complete)
+            return false;
+        ops_->Remove(path);
+        ops_->SyncFolder(FolderOf(path));
+        return true;
     }
 
-    const auto dropTemps = [&] {
-        for (int level = 1; level <= LevelCount; ++level)
-            if (plan[level - 1])
-                ops_->Remove(TempPathOf(lesson, level));
+    // Journals of renames: all to do (or done), or the commit never took place.
+    enum class Step { ToDo, Done, Broken };
+    std::vector<Step> steps;
+    for (const auto& entry : journal.entries) {
+        int error = 0;
+        const auto temp = ops_->Lstat(entry.temp, &error);
+        if (temp) {
+            bool ours = temp->kind == FileKind::Regular && temp->uid == user &&
+                        temp->size == entry.size;
+            if (ours) {
+                const FileRead bytes = ops_->ReadAll(entry.temp);
+                ours = bytes.status == ReadStatus::Read && Checksum(bytes.bytes) == entry.checksum;
+            }
+            steps.push_back(ours ? Step::ToDo : Step::Broken);
+            continue;
+        }
+        const FileRead now = ops_->ReadAll(entry.target);
+        const bool done = now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
+                          Checksum(now.bytes) == entry.checksum;
+        steps.push_back(done ? Step::Done : Step::Broken);
+    }
+    const bool broken = std::find(steps.begin(), steps.end(), Step::Broken) != steps.end();
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const auto& entry = journal.entries[i];
+        folders.insert(FolderOf(entry.temp));
+        if (steps[i] == Step::ToDo) {
+            const int error = broken ? ops_->Remove(entry.temp) : ops_->Rename(entry.temp, entry.target);
+            if (error && !broken) {
+                notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
+                                                         error, "Cannot create file " + BaseName(entry.target)));
+                complete = false;
+            }
+        } else if (steps[i] == Step::Broken && ops_->Lstat(entry.temp)) {
+            notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
+        }
+    }
+    if (!complete)
+        return false;
+    // Whatever the crashed program renamed must be durable before its journal goes.
+    folders.insert(FolderOf(path));
+    for (const auto& folder : folders)
+        ops_->SyncFolder(folder);
+    ops_->Remove(path);
+    return true;
+}
+
+std::vector<std::string> LessonFiles::Recover(int lesson)
+{
+    std::vector<std::string> notices;
+    const std::uint32_t user = ops_->UserId();
+    std::set<std::string> named;  // temporary files that a journal vouches for
+    for (const auto& pending : pending_)
+        named.insert(pending.journal);
+
+    struct Found {
+        std::string path;
+        Journal journal;
+    };
+    std::vector<Found> journals;
+    const auto consider = [&](const std::string& folder, const std::string& name) {
+        const std::string path = folder + '/' + name;
+        if (named.count(path))
+            return;  // the last save of this program: done, waiting for the next sync
+        const auto info = ops_->Lstat(path);
+        if (!info)
+            return;
+        if (info->kind != FileKind::Regular || info->uid != user) {
+            notices.push_back(storetexts::LeftAlone(name, folder == folder_ ? shownFolder_ : folder));
+            return;
+        }
+        const FileRead read = ops_->ReadAll(path);
+        auto journal = read.status == ReadStatus::Read ? ParseJournal(read.bytes) : std::nullopt;
+        if (!journal || journal->lesson != lesson) {
+            // Torn: its save stopped before the folder sync, so before any rename.
+            if (read.status == ReadStatus::Read)
+                ops_->Remove(path);
+            return;
+        }
+        for (const auto& entry : journal->entries)
+            named.insert(entry.temp);
+        journals.push_back({path, std::move(*journal)});
     };
 
-    for (int level = 1; level <= LevelCount; ++level) {
-        if (!plan[level - 1])
+    const auto names = ops_->ListFolder(folder_);
+    const std::string prefix = JournalPrefix(lesson);
+    for (const auto& name : names) {
+        if (StartsWith(name, prefix) && EndsWith(name, ".journal")) {
+            if (name == prefix.substr(0, prefix.size() - 1) + ".journal")
+                notices.push_back(storetexts::LeftAlone(name, shownFolder_));  // the older program's
+            else
+                consider(folder_, name);
+        }
+    }
+    if (!stateFolder_.empty()) {
+        const std::string statePrefix = StateJournalPrefix(lesson);
+        for (const auto& name : ops_->ListFolder(stateFolder_))
+            if (StartsWith(name, statePrefix) && EndsWith(name, ".journal"))
+                consider(stateFolder_, name);
+    }
+    std::sort(journals.begin(), journals.end(), [](const Found& a, const Found& b) {
+        return a.journal.sequence < b.journal.sequence;
+    });
+    for (const auto& found : journals)
+        ApplyJournal(found.path, found.journal, notices);
+
+    // Temporary files no journal vouches for: ours are the remains of a save
+    // that stopped before its journal; anything else is left alone.
+    for (const auto& name : names) {
+        const TempName kind = TempNameKind(name, lesson);
+        if (kind == TempName::No)
             continue;
-        const WriteResult result =
-            ops_->WriteDurably(TempPathOf(lesson, level), FormatLevelText(*plan[level - 1]));
-        if (result != WriteResult::Written) {
-            dropTemps();
-            throw Failure(result == WriteResult::CannotCreate
-                              ? "Cannot create file " + LevelFileName(lesson, level)
-                              : std::string("Stream write error"));
-        }
+        const std::string path = folder_ + '/' + name;
+        if (named.count(path))
+            continue;
+        const auto info = ops_->Lstat(path);
+        if (!info)
+            continue;
+        if (kind == TempName::Ours && info->kind == FileKind::Regular && info->uid == user)
+            ops_->Remove(path);
+        else
+            notices.push_back(storetexts::LeftAlone(name, shownFolder_));
     }
+    return notices;
+}
 
-    // From here on the new lesson is complete on disk: the journal says so.
-    const std::string journal = JournalPathOf(lesson);
-    const WriteResult marked = ops_->WriteDurably(journal, "quillex-engels save\n");
-    if (marked != WriteResult::Written) {
-        ops_->Remove(journal);
-        dropTemps();
-        throw Failure(marked == WriteResult::CannotCreate
-                          ? "Cannot create file " + LevelFileName(lesson, 1)
-                          : std::string("Stream write error"));
-    }
-    ops_->SyncFolder(folder_);
-    LevelFlags written{};
+SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
+{
+    SaveReport report;
+    report.notices = Recover(lesson);
+
+    // The files as they are now, compared with what was last read or written.
+    const auto names = FindNames(lesson);
+    std::array<LevelOnDisk, LevelCount> now;
+    bool changedOutside = false;
     for (int i = 0; i < LevelCount; ++i) {
-        if (plan[i]) {
-            if (merged[i])
-                levels[i] = std::move(*merged[i]);
-            unreadable[i] = false;
-            written[i] = true;
-        }
+        now[i] = ReadOne(names[i], nullptr);
+        const LevelOnDisk& before = disk[i];
+        if (now[i].state == LevelOnDisk::State::Protected)
+            continue;
+        const bool same = now[i].state == before.state && now[i].name == before.name &&
+                          now[i].bytes == before.bytes;
+        changedOutside = changedOutside || !same;
     }
 
-    for (int level = 1; level <= LevelCount; ++level) {
-        // On failure the journal stays, so the next read of this lesson retries.
-        if (written[level - 1] && !ops_->Rename(TempPathOf(lesson, level), PathOf(lesson, level)))
-            throw Failure("Cannot create file " + LevelFileName(lesson, level));
+    // What each file is to hold: the lists in memory, or, where another
+    // program changed the files, both changes merged.
+    LessonLists merged;
+    const LessonLists* planned = &levels;
+    if (changedOutside) {
+        const auto listsOf = [](const LessonOnDisk& files) {
+            LessonLists lists;
+            for (int i = 0; i < LevelCount; ++i)
+                if (files[i].state == LevelOnDisk::State::Read)
+                    lists[i] = ParseLevelText(DecodeLevelBytes(files[i].bytes).text);
+            return lists;
+        };
+        merged = MergeLesson(listsOf(disk), listsOf(now), levels);
+        planned = &merged;
     }
-    ops_->SyncFolder(folder_);
-    ops_->Remove(journal);
+
+    std::vector<Change> changes;
+    for (int i = 0; i < LevelCount; ++i) {
+        const LevelList& list = (*planned)[i];
+        if (now[i].state == LevelOnDisk::State::Protected) {
+            if (list.empty())
+                continue;  // leave the file that we could not read alone
+            throw Failure(storetexts::SaveRefusedForProtected(now[i].name, shownFolder_));
+        }
+        const TextEncoding encoding = now[i].state == LevelOnDisk::State::Read ? now[i].encoding
+                                      : disk[i].state == LevelOnDisk::State::Read ? disk[i].encoding
+                                                                                 : TextEncoding::Windows1252;
+        std::string bytes = encoding == TextEncoding::Windows1252
+                                ? FormatLevelText(list)
+                                : EncodeLevelText(FormatLevelText(list), encoding);
+        if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
+            continue;  // already on disk
+        Change change;
+        change.level = i + 1;
+        change.name = names[i].name;
+        change.exists = now[i].state == LevelOnDisk::State::Read;
+        const std::string path = folder_ + '/' + change.name;
+        change.target = path;
+        if (const auto link = ops_->Lstat(path); link && link->kind == FileKind::Link) {
+            change.target = ops_->ResolvedPath(path);
+            if (change.target.empty())
+                change.target = path;
+        }
+        change.bytes = std::move(bytes);
+        now[i].encoding = encoding;
+        changes.push_back(std::move(change));
+    }
+
+    const auto fail = [&](const Change& change, int error, bool created) {
+        return Failure(storetexts::SaveFailed(change.name, shownFolder_, error,
+                                              created ? "Cannot create file " + change.name
+                                                      : std::string("Stream write error")));
+    };
+    const auto isCreateError = [](int error) {
+        return error != ENOSPC && error != EDQUOT && error != EIO && error != EFBIG;
+    };
+
+    if (!changes.empty()) {
+        // 1. New bytes into temporary files beside their targets.
+        const std::uint32_t newMode = NewFileMode();
+        bool inPlace = false;
+        std::size_t made = 0;
+        for (; made < changes.size(); ++made) {
+            Change& change = changes[made];
+            const std::string token = ops_->RandomToken();
+            change.temp = FolderOf(change.target) + "/." + BaseName(change.target) + "." + token + ".new";
+            std::uint32_t mode = newMode;
+            std::optional<std::uint32_t> gid;
+            if (const auto info = ops_->Stat(change.target)) {
+                mode = info->mode & 0777;
+                gid = info->gid;  // kept where the user may set it
+            }
+            const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true);
+            if (error == 0)
+                continue;
+            const bool folderClosed = error == EACCES || error == EPERM;
+            const bool allExist = std::all_of(changes.begin(), changes.end(),
+                                              [](const Change& c) { return c.exists; });
+            if (folderClosed && allExist && !stateFolder_.empty()) {
+                inPlace = true;
+                break;
+            }
+            for (std::size_t j = 0; j < made; ++j)
+                ops_->Remove(changes[j].temp);
+            throw fail(change, error, isCreateError(error));
+        }
+
+        Journal journal;
+        journal.sequence = NextSequence();
+        journal.lesson = lesson;
+        for (const auto& change : changes) {
+            JournalEntry entry;
+            entry.kind = inPlace ? JournalEntry::Kind::Data : JournalEntry::Kind::Rename;
+            entry.target = change.target;
+            entry.size = change.bytes.size();
+            entry.checksum = Checksum(change.bytes);
+            if (inPlace)
+                entry.data = change.bytes;
+            else
+                entry.temp = change.temp;
+            journal.entries.push_back(std::move(entry));
+        }
+
+        if (inPlace) {
+            for (std::size_t j = 0; j < made; ++j)
+                ops_->Remove(changes[j].temp);
+            // The folder takes no new files: the journal carries the bytes and
+            // lives in the user's state folder; the files are rewritten in place.
+            const std::string path = stateFolder_ + '/' + StateJournalPrefix(lesson) +
+                                     ops_->RandomToken() + ".journal";
+            int error = ops_->MakeFolders(stateFolder_);
+            if (!error)
+                error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+            if (!error)
+                error = ops_->SyncFolder(stateFolder_);
+            if (error) {
+                ops_->Remove(path);
+                throw Failure(storetexts::SaveFailed(BaseName(path), stateFolder_, error,
+                                                     "Cannot create file " + BaseName(path)));
+            }
+            for (const auto& change : changes) {
+                if (const int written = ops_->OverwriteFile(change.target, change.bytes, true)) {
+                    // Recovery rewrites the files from the journal at the next read.
+                    throw fail(change, written, false);
+                }
+            }
+            ops_->Remove(path);
+            ops_->SyncFolder(stateFolder_);
+        } else {
+            // 2. The journal, 3. one folder sync for it, the temporary files and
+            // the previous save's renames, 4. the previous journal goes.
+            const std::string path =
+                folder_ + '/' + JournalPrefix(lesson) + ops_->RandomToken() + ".journal";
+            std::set<std::string> folders{folder_};
+            for (const auto& change : changes)
+                folders.insert(FolderOf(change.temp));
+            for (const auto& pending : pending_)
+                folders.insert(pending.folders.begin(), pending.folders.end());
+            int error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+            for (const auto& folder : folders)
+                if (!error)
+                    error = ops_->SyncFolder(folder);
+            if (error) {
+                ops_->Remove(path);
+                for (const auto& change : changes)
+                    ops_->Remove(change.temp);
+                throw fail(changes.front(), error, isCreateError(error));
+            }
+            for (const auto& pending : pending_)
+                ops_->Remove(pending.journal);
+            pending_.clear();
+            pending_.push_back({path, {folders.begin(), folders.end()}});
+            // 5. The renames; made durable by the next save's folder sync.
+            for (const auto& change : changes) {
+                if (const int renamed = ops_->Rename(change.temp, change.target)) {
+                    // The journal stays: the next read finishes the save.
+                    pending_.clear();
+                    throw fail(change, renamed, true);
+                }
+            }
+        }
+        report.filesWritten = static_cast<int>(changes.size());
+    }
+
+    // Memory and the record of the disk now agree with the files.
+    for (auto& change : changes) {
+        LevelOnDisk& file = now[change.level - 1];
+        file.state = LevelOnDisk::State::Read;
+        file.bytes = std::move(change.bytes);
+    }
+    for (int i = 0; i < LevelCount; ++i) {
+        if (now[i].state == LevelOnDisk::State::Protected && disk[i].state == LevelOnDisk::State::Protected)
+            now[i].problem = disk[i].problem;
+        disk[i] = std::move(now[i]);
+    }
+    if (changedOutside)
+        levels = std::move(merged);
+    report.mergedOutsideChanges = changedOutside;
+    return report;
 }
 
 }  // namespace qe

@@ -54,10 +54,13 @@
 #include "store/textencoding.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace qe {
+
+struct Journal;
 
 using LessonLists = std::array<LevelList, LevelCount>;
 
@@ -124,15 +127,38 @@ public:
     // file). Returns notices for anything it had to leave alone.
     std::vector<std::string> Recover(int lesson);
 
+    // Makes the last save's renames durable and removes its journal; also
+    // done by the next save and when this object goes.
+    void Flush();
+
+    ~LessonFiles();
+    LessonFiles(const LessonFiles&) = delete;
+    LessonFiles& operator=(const LessonFiles&) = delete;
+
 private:
-    struct Found;
-    std::array<std::string, LevelCount> FindNames(int lesson, std::vector<std::string>* clashes);
-    LevelOnDisk ReadOne(int lesson, int level, const std::string& name, LevelList* entries);
+    struct Pending {
+        std::string journal;
+        std::vector<std::string> folders;  // to sync before the journal may go
+    };
+    struct NameFound {
+        std::string name;
+        std::string clash;  // a second name for the same level, if any
+    };
+
+    std::array<NameFound, LevelCount> FindNames(int lesson);
+    LevelOnDisk ReadOne(const NameFound& found, LevelList* entries);
+    bool ApplyJournal(const std::string& path, const Journal& journal,
+                      std::vector<std::string>& notices);
+    std::string StateJournalPrefix(int lesson) const;
+    std::uint64_t NextSequence();
 
     std::string folder_;
+    std::string shownFolder_;  // absolute, for messages
     std::string stateFolder_;
     FileOps defaultOps_;
     FileOps* ops_;
+    std::vector<Pending> pending_;
+    std::uint64_t lastSequence_ = 0;
 };
 
 }  // namespace qe

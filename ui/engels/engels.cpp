@@ -572,13 +572,10 @@ void TQuillexEn::SetAverageTime(const std::string& text)
     ssGemTijd->setText(QString::fromStdString(text));
 }
 
-void TQuillexEn::ReportUnreadable(const std::string& fileName)
+void TQuillexEn::ReportUnreadable(const std::string& notice)
 {
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillex Engels"),
-                                QStringLiteral("Het bestand %1 bestaat, maar kan niet gelezen worden. "
-                                               "Dit level blijft leeg en het bestand wordt niet overschreven.")
-                                    .arg(QString::fromStdString(fileName)),
-                                QMessageBox::Ok, this);
+                                qe::FailureText(QString::fromStdString(notice)), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("unreadableNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

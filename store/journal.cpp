@@ -1,0 +1,148 @@
+#include "store/journal.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace qe {
+
+namespace {
+
+constexpr std::string_view Magic = "quillex-engels journal 2\n";
+
+void PutNumber(std::string& out, std::uint64_t value)
+{
+    out += std::to_string(value);
+    out += '\n';
+}
+
+void PutText(std::string& out, std::string_view text)
+{
+    PutNumber(out, text.size());
+    out.append(text);
+    out += '\n';
+}
+
+// Reads the journal's fields in order, refusing anything out of shape.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : rest_(bytes) {}
+
+    bool Number(std::uint64_t& value)
+    {
+        const auto end = rest_.find('\n');
+        if (end == std::string_view::npos || end == 0 || end > 20)
+            return false;
+        const auto [ptr, ec] = std::from_chars(rest_.data(), rest_.data() + end, value);
+        if (ec != std::errc() || ptr != rest_.data() + end)
+            return false;
+        rest_.remove_prefix(end + 1);
+        return true;
+    }
+    bool Text(std::string& text)
+    {
+        std::uint64_t size = 0;
+        if (!Number(size) || size >= rest_.size() || rest_[size] != '\n')
+            return false;
+        text.assign(rest_.substr(0, size));
+        rest_.remove_prefix(size + 1);
+        return true;
+    }
+    bool Word(std::string_view word)
+    {
+        if (rest_.substr(0, word.size()) != word)
+            return false;
+        rest_.remove_prefix(word.size());
+        return true;
+    }
+    bool AtEnd() const { return rest_.empty(); }
+
+private:
+    std::string_view rest_;
+};
+
+}  // namespace
+
+std::uint64_t Checksum(std::string_view bytes)
+{
+    // FNV-1a over 8-byte words, then a final mix: quick on large lessons and
+    // good enough to tell a torn or foreign file from the one we wrote.
+    std::uint64_t hash = 0xcbf29ce484222325ULL ^ bytes.size();
+    constexpr std::uint64_t prime = 0x100000001b3ULL;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * prime;
+        hash ^= hash >> 29;
+    }
+    for (; at < bytes.size(); ++at)
+        hash = (hash ^ static_cast<unsigned char>(bytes[at])) * prime;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+std::string FormatJournal(const Journal& journal)
+{
+    std::string out(Magic);
+    PutNumber(out, journal.sequence);
+    PutNumber(out, static_cast<std::uint64_t>(journal.lesson));
+    PutNumber(out, journal.entries.size());
+    for (const auto& entry : journal.entries) {
+        out += entry.kind == JournalEntry::Kind::Rename ? "rename\n" : "data\n";
+        PutText(out, entry.target);
+        PutNumber(out, entry.size);
+        PutNumber(out, entry.checksum);
+        if (entry.kind == JournalEntry::Kind::Rename)
+            PutText(out, entry.temp);
+        else
+            PutText(out, entry.data);
+    }
+    out += "end\n";
+    PutNumber(out, Checksum(out));
+    return out;
+}
+
+std::optional<Journal> ParseJournal(std::string_view bytes)
+{
+    // The checksum line closes the journal: "end\n<checksum>\n".
+    const auto end = bytes.rfind("end\n");
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view body = bytes.substr(0, end + 4);
+    Reader tail(bytes.substr(end + 4));
+    std::uint64_t checksum = 0;
+    if (!tail.Number(checksum) || !tail.AtEnd() || checksum != Checksum(body))
+        return std::nullopt;
+
+    Reader reader(body);
+    Journal journal;
+    std::uint64_t lesson = 0, count = 0;
+    if (!reader.Word(Magic) || !reader.Number(journal.sequence) || !reader.Number(lesson) ||
+        !reader.Number(count) || lesson < 1 || lesson > 40 || count > 5)
+        return std::nullopt;
+    journal.lesson = static_cast<int>(lesson);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        JournalEntry entry;
+        if (reader.Word("rename\n"))
+            entry.kind = JournalEntry::Kind::Rename;
+        else if (reader.Word("data\n"))
+            entry.kind = JournalEntry::Kind::Data;
+        else
+            return std::nullopt;
+        if (!reader.Text(entry.target) || !reader.Number(entry.size) || !reader.Number(entry.checksum))
+            return std::nullopt;
+        if (!reader.Text(entry.kind == JournalEntry::Kind::Rename ? entry.temp : entry.data))
+            return std::nullopt;
+        if (entry.kind == JournalEntry::Kind::Data &&
+            (entry.data.size() != entry.size || Checksum(entry.data) != entry.checksum))
+            return std::nullopt;
+        journal.entries.push_back(std::move(entry));
+    }
+    if (!reader.Word("end\n") || !reader.AtEnd())
+        return std::nullopt;
+    return journal;
+}
+
+}  // namespace qe

@@ -1,0 +1,33 @@
+// The lesson store's messages to the user, in Dutch. File names and folders
+// are in the system's encoding (UTF-8), as the failure guard shows them.
+#pragma once
+
+#include <string>
+
+namespace qe::storetexts {
+
+// A level file that is not read and therefore never overwritten.
+std::string UnreadableLevel(const std::string& name, const std::string& folder,
+                            const std::string& reason);
+
+// Reasons for UnreadableLevel.
+std::string ReasonOfError(int error);  // an errno value; 0: not a regular file
+std::string ReasonTwoNames(const std::string& otherName);
+
+// A save refused because a protected level would have to be overwritten.
+std::string SaveRefusedForProtected(const std::string& name, const std::string& folder);
+
+// A save that failed: `name` could not be created, written or put in place.
+// `platformText` is the English wording of the old program ("Cannot create
+// file 1-1.enn" or "Stream write error"), added in brackets.
+std::string SaveFailed(const std::string& name, const std::string& folder, int error,
+                       const std::string& platformText);
+
+// Files under the program's temporary names that it did not make or cannot use.
+std::string LeftAlone(const std::string& name, const std::string& folder);
+
+// Panel 1 of the status bar after a save that merged outside changes.
+inline constexpr const char* MergedOutsideChanges =
+    "De les was door een ander programma veranderd; beide wijzigingen zijn bewaard";
+
+}  // namespace qe::storetexts
