@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 using qe::LessonLists;
 using qe::LevelList;
@@ -86,6 +87,16 @@ std::string Difference(const LessonLists& got, const LessonLists& want)
     return text.empty() ? " same words, other levels" : text;
 }
 
+// The names a save leaves beside the level files, with their sizes.
+std::string Leftovers(const MemoryDisk& disk)
+{
+    std::string text;
+    for (const auto& [path, bytes] : disk.Files())
+        if (path.compare(0, Folder.size() + 2, Folder + "/.") == 0)
+            text += " " + path.substr(Folder.size() + 1) + " (" + std::to_string(bytes.size()) + " bytes)";
+    return text.empty() ? " none" : text;
+}
+
 // Moves the entry `word` from level `from` to level `to` (counted from 1), at
 // the end of its new list, as an answer does.
 void Move(LessonLists& lists, const std::string& word, int from, int to)
@@ -97,12 +108,14 @@ void Move(LessonLists& lists, const std::string& word, int from, int to)
     lists[to - 1].push_back(word);
 }
 
-// One step of the series: a save of changed lists, or an edit by another program.
+// One step of the series: a save of changed lists, an edit by another
+// program, or the program closing the lesson.
 struct Step {
     std::string what;
     std::function<void(LessonLists&)> change;  // the change to the lesson
     std::function<void(MemoryDisk&)> outside;  // made by another program: how
     int filesChanged = 0;                      // level files whose bytes change
+    bool closes = false;
 };
 
 }  // namespace
@@ -143,17 +156,23 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         {"tree 2->1 (down)", [&](LessonLists& l) { Move(l, words[1], 2, 1); }, nullptr, 2},
         {"a word added", [&](LessonLists& l) { l[0].push_back("apple;pear/appel"); }, nullptr, 1},
         {"nothing changed", [&](LessonLists&) {}, nullptr, 0},
-        {"another program adds a word to level 3, in place",
-         [&](LessonLists& l) { l[2].push_back("milk/melk"); },
-         [&](MemoryDisk& disk) {
-             const auto now = disk.Get(Folder + "/1-3.enn");
-             QVERIFY(now.has_value());
-             QCOMPARE(disk.Overwrite(Folder + "/1-3.enn", *now + "milk/melk\r\n", true), 0);
+        {"another program adds a word to levels 1 and 3, in place",
+         [&](LessonLists& l) {
+             l[0].push_back("egg/ei");
+             l[2].push_back("milk/melk");
          },
-         1},
+         [&](MemoryDisk& disk) {
+             for (const auto& [name, word] : {std::pair{"/1-1.enn", "egg/ei"}, std::pair{"/1-3.enn", "milk/melk"}}) {
+                 const auto now = disk.Get(Folder + name);
+                 QVERIFY(now.has_value());
+                 QCOMPARE(disk.Overwrite(Folder + name, *now + word + "\r\n", true), 0);
+             }
+         },
+         2},
         {"cat 1->2 after that edit", [&](LessonLists& l) { Move(l, words[3], 1, 2); }, nullptr, 2},
         {"house 3->4", [&](LessonLists& l) { Move(l, words[0], 3, 4); }, nullptr, 2},
         {"red 1->2", [&](LessonLists& l) { Move(l, words[5], 1, 2); }, nullptr, 2},
+        {"the program closes", nullptr, nullptr, 0, true},
     };
 
     // Run the series on the recording disk; what each step starts from and
@@ -166,7 +185,8 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     std::vector<LessonLists> before(steps.size()), after(steps.size());
     std::vector<std::size_t> firstOp(steps.size()), endOp(steps.size());
-    Store store(folder);
+    std::optional<Store> store;
+    store.emplace(folder);
     LessonLists memory;
     std::vector<std::function<void(LessonLists&)>> unseen;  // outside edits the program has not read
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -175,11 +195,13 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         before[i] = readCopy(live);
         firstOp[i] = live.log().size();
         if (i == 0) {
-            memory = store.Read();
+            memory = store->Read();
             QCOMPARE(memory, before[i]);
         } else if (step.outside) {
             step.outside(live);
             unseen.push_back(step.change);
+        } else if (step.closes) {
+            store.reset();
         } else {
             step.change(memory);
             // Another program's words stay; the change made in memory goes on top.
@@ -188,7 +210,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
                 edit(expected);
             unseen.clear();
             try {
-                store.Save(memory);
+                store->Save(memory);
             } catch (const std::exception& failure) {
                 QFAIL(qPrintable(QString::fromStdString(step.what + ": the save failed: " + failure.what())));
             }
@@ -217,11 +239,14 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     CrashStates::Options options;
     options.maxLost = 3;
     options.allLostUpTo = 8;
+    // A crash while another program writes tears its file: that program's
+    // concern. What the store must survive is a crash after that edit.
+    options.prefixes = [&](std::size_t prefix) { return stepDone(prefix) || !steps[stepOf(prefix)].outside; };
     options.group = [&](std::size_t prefix) { return static_cast<int>(stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)); };
 
     std::vector<std::string> violations;
     std::map<std::string, int> kinds;  // violations by step and what went wrong
-    std::size_t unsettled = 0;
+    std::vector<std::string> unsettled;  // states the first read left for the second to change
     const auto started = std::chrono::steady_clock::now();
     const auto counts = states.ForEach(options, [&](const CrashState& state, MemoryDisk& disk) {
         const std::size_t step = stepOf(state.prefix);
@@ -243,9 +268,15 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
             return;
         }
         if (read != now && (done || read != old)) {
+            const std::string leftover = Leftovers(crashed.disk);
+            try {
+                Store(crashed).Read();
+            } catch (const std::exception&) {
+            }
             fail(std::string(Difference(read, now) == " same words, other levels" ? "mixed" : "words") +
                  " recovered " + Shown(read) + ", want " + Shown(now) + (done ? "" : " or " + Shown(old)) +
-                 ";" + Difference(read, now));
+                 ";" + Difference(read, now) + "; left after the first read:" + leftover +
+                 "; after a second:" + Leftovers(crashed.disk));
             return;
         }
         if (crashed.disk.Get(Folder + "/2-1.enn") != otherLesson) {
@@ -263,7 +294,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
             return;
         }
         if (crashed.disk.Fingerprint() != settled)
-            ++unsettled;
+            unsettled.push_back(states.Describe(state));
 
         // The lesson goes on: the next answer saves and reads back.
         LessonLists next = read;
@@ -286,16 +317,22 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 
     qInfo("%zu operations recorded in %zu steps; %zu crash states built over %zu prefixes, %zu different "
           "ones checked in %.1f s; %zu of them settled only on the second read",
-          total, steps.size(), counts.combinations, counts.prefixes, counts.visited, seconds, unsettled);
+          total, steps.size(), counts.combinations, counts.prefixes, counts.visited, seconds, unsettled.size());
     for (std::size_t i = 0; i < violations.size() && i < 10; ++i)
         qWarning("%s", violations[i].c_str());
     for (const auto& [kind, count] : kinds)
         qWarning("%5d crash states: %s", count, kind.c_str());
-    // QE_CRASH_REPORT=FILE: every violation, one a line.
+    // QE_CRASH_REPORT=FILE: the operations, every violation and every state
+    // that settled only on the second read, one a line.
     if (const char* report = std::getenv("QE_CRASH_REPORT")) {
         if (std::FILE* out = std::fopen(report, "w")) {
+            for (std::size_t i = 0; i < total; ++i)
+                std::fprintf(out, "op [%zu] step %d: %s\n", i, states.log()[i].phase,
+                             qe::test::Describe(states.log()[i]).c_str());
             for (const auto& violation : violations)
-                std::fprintf(out, "%s\n", violation.c_str());
+                std::fprintf(out, "violation: %s\n", violation.c_str());
+            for (const auto& state : unsettled)
+                std::fprintf(out, "unsettled: %s\n", state.c_str());
             std::fclose(out);
         }
     }

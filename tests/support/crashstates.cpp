@@ -131,6 +131,8 @@ CrashStates::Counts CrashStates::ForEach(
     Counts counts;
     std::unordered_set<std::size_t> seen;
     for (std::size_t prefix = 0; prefix <= log_.size(); ++prefix) {
+        if (options.prefixes && !options.prefixes(prefix))
+            continue;
         ++counts.prefixes;
         const std::vector<std::size_t> pending = Pending(prefix);
         const std::size_t most = pending.size() <= options.allLostUpTo

@@ -39,6 +39,8 @@ public:
     struct Options {
         int maxLost = 2;                 // every choice of up to this many lost operations,
         std::size_t allLostUpTo = 0;     // or of any number when no more than this are pending
+        // The prefixes to explore (all when not set).
+        std::function<bool(std::size_t prefix)> prefixes;
         // States with the same files in the same group are visited once.
         std::function<int(std::size_t prefix)> group;
     };
