@@ -1,40 +1,19 @@
 #include "store/drillstate.h"
 
-#include "store/storetexts.h"
-
 namespace qe {
 
 std::vector<std::string> LoadLesson(DrillState& state, LessonFiles& files, int lessonIndex,
                                     int levelIndex)
 {
-    // Until the new lesson is read in full, none of its files may be written
-    // over: a failure part-way leaves them all protected and the lists empty,
-    // so that no later save can replace words that were never read.
-    const auto protectAll = [&] {
-        for (auto& list : state.Levels)
-            list.clear();
-        for (int i = 0; i < LevelCount; ++i) {
-            LevelOnDisk& file = state.Disk[i];
-            file = LevelOnDisk{};
-            file.state = LevelOnDisk::State::Protected;
-            file.name = LevelFileName(lessonIndex + 1, i + 1);
-        }
-        state.LoadedLesson = lessonIndex;
-        state.CurrentLevel = levelIndex + 1;
-        state.WordIndex = -1;
-    };
-    try {
-        LessonRead read = files.ReadLesson(lessonIndex + 1);
-        state.Levels = std::move(read.levels);
-        state.Disk = std::move(read.disk);
-        state.LoadedLesson = lessonIndex;
-        state.CurrentLevel = levelIndex + 1;
-        state.WordIndex = -1;
-        return std::move(read.notices);
-    } catch (...) {
-        protectAll();
-        throw;
-    }
+    // All or nothing: if reading fails as a whole, the lesson in memory and
+    // the record of its files stay as they were.
+    LessonRead read = files.ReadLesson(lessonIndex + 1);
+    state.Levels = std::move(read.levels);
+    state.Disk = std::move(read.disk);
+    state.LoadedLesson = lessonIndex;
+    state.CurrentLevel = levelIndex + 1;
+    state.WordIndex = -1;
+    return std::move(read.notices);
 }
 
 SaveReport SaveLesson(DrillState& state, LessonFiles& files)

@@ -11,7 +11,7 @@ namespace qe {
 
 struct DrillState {
     LessonLists Levels;            // index 0 to 4 for levels 1 to 5, in file order
-    LessonOnDisk Disk;             // the level files as last read or written (see LessonFiles)
+    LessonOnDisk Disk = UnreadLesson();  // the level files as last read or written
     std::int32_t WordIndex = -1;   // position of the word on display in the drilled list
     std::int32_t LoadedLesson = 0; // index 0 to 39 of the lesson Levels came from
     std::int32_t CurrentLevel = 1; // number 1 to 5 of the drilled level
@@ -24,9 +24,9 @@ struct DrillState {
 };
 
 // Reads lesson `lessonIndex` (0 to 39) into fresh lists, drilling level
-// `levelIndex` (0 to 4). A file that cannot be read in full gives an empty
-// level and is protected from being written over; if reading fails as a
-// whole, every file of the lesson is. Returns what the user should be told
+// `levelIndex` (0 to 4), and puts them in place only when the whole lesson
+// was read. A file that cannot be read in full gives an empty level and is
+// protected from being written over. Returns what the user should be told
 // (Dutch, UTF-8): files left unread, leftovers of other programs.
 std::vector<std::string> LoadLesson(DrillState& state, LessonFiles& files, int lessonIndex,
                                     int levelIndex);

@@ -229,6 +229,13 @@ int FileOps::OverwriteFile(const std::string& path, std::string_view bytes, bool
     return file.close();
 }
 
+int FileOps::CheckWritable(const std::string& path)
+{
+    if (::access(path.c_str(), W_OK) == 0 || errno == ENOENT)
+        return 0;
+    return errno;
+}
+
 int FileOps::Rename(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

@@ -73,6 +73,10 @@ public:
     // `sync`. Refuses (ELOOP / EINVAL) a link or a file that is not regular.
     virtual int OverwriteFile(const std::string& path, std::string_view bytes, bool sync);
 
+    // 0 when the user may write the file (or it does not exist), else an
+    // errno value: a read-only file is not replaced, as on Windows.
+    virtual int CheckWritable(const std::string& path);
+
     virtual int Rename(const std::string& from, const std::string& to);
     virtual int Remove(const std::string& path);
 

@@ -104,6 +104,14 @@ struct Change {
 
 }  // namespace
 
+LessonOnDisk UnreadLesson()
+{
+    LessonOnDisk lesson;
+    for (auto& level : lesson)
+        level.state = LevelOnDisk::State::Protected;
+    return lesson;
+}
+
 LessonFiles::LessonFiles(std::string folder, FileOps* ops, std::string stateFolder)
     : folder_(std::move(folder)),
       stateFolder_(stateFolder.empty() ? StateFolderDefault() : std::move(stateFolder)),
@@ -200,7 +208,11 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries)
     if (!found.clash.empty())
         return protect(storetexts::ReasonTwoNames(found.clash));
 
-    FileRead read = ops_->ReadAll(folder_ + '/' + found.name);
+    // While a crashed save cannot be finished, its new file is the level.
+    std::string path = folder_ + '/' + found.name;
+    if (const auto it = stuck_.find(path); it != stuck_.end())
+        path = it->second.temp;
+    FileRead read = ops_->ReadAll(path);
     if (read.status == ReadStatus::Missing)
         return level;
     if (read.status == ReadStatus::Unreadable)
@@ -305,6 +317,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
         if (steps[i] == Step::ToDo) {
             const int error = broken ? ops_->Remove(entry.temp) : ops_->Rename(entry.temp, entry.target);
             if (error && !broken) {
+                stuck_[entry.target] = {entry.temp, error};
                 notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
                                                          error, "Cannot create file " + BaseName(entry.target)));
                 complete = false;
@@ -326,6 +339,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
 std::vector<std::string> LessonFiles::Recover(int lesson)
 {
     std::vector<std::string> notices;
+    stuck_.clear();
     const std::uint32_t user = ops_->UserId();
     std::set<std::string> named;  // temporary files that a journal vouches for
     for (const auto& pending : pending_)
@@ -406,6 +420,13 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
 {
     SaveReport report;
     report.notices = Recover(lesson);
+    // The new files of a crashed save that cannot be put in place hold words
+    // that are nowhere else: nothing may be written until they are.
+    for (const auto& [target, stuck] : stuck_) {
+        const std::string name = BaseName(target);
+        throw Failure(storetexts::SaveFailed(name, FolderOf(target), stuck.error,
+                                             "Cannot create file " + name));
+    }
 
     // The files as they are now, compared with what was last read or written.
     const auto names = FindNames(lesson);
@@ -477,6 +498,10 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     const auto isCreateError = [](int error) {
         return error != ENOSPC && error != EDQUOT && error != EIO && error != EFBIG;
     };
+
+    for (const auto& change : changes)
+        if (const int error = change.exists ? ops_->CheckWritable(change.target) : 0)
+            throw fail(change, error, true);
 
     if (!changes.empty()) {
         // 1. New bytes into temporary files beside their targets.

@@ -54,6 +54,7 @@
 #include "store/textencoding.h"
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ struct LevelOnDisk {
     std::string problem;  // why it is protected, Dutch, names the file
 };
 using LessonOnDisk = std::array<LevelOnDisk, LevelCount>;
+
+// The record of a lesson none of whose files has been read: a save writes
+// none of them over, it merges with what they hold.
+LessonOnDisk UnreadLesson();
 
 struct LevelFile {
     ReadStatus status = ReadStatus::Missing;
@@ -158,6 +163,11 @@ private:
     FileOps defaultOps_;
     FileOps* ops_;
     std::vector<Pending> pending_;
+    struct Stuck {
+        std::string temp;
+        int error = 0;
+    };
+    std::map<std::string, Stuck> stuck_;  // target -> new file of a save that cannot be finished
     std::uint64_t lastSequence_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/failureguard.h"
 #include "store/drillstate.h"
 #include "store/failure.h"
+#include "store/journal.h"
 #include "store/levelfile.h"
 #include "tests/support/testsupport.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
 #include <new>
 #include <sys/stat.h>
@@ -26,8 +28,8 @@ namespace {
 // Fails the chosen operation; everything else goes to the disk.
 class FaultyOps : public qe::FileOps {
 public:
-    std::function<bool(const std::string&)> failWrite;   // true: this write fails
-    qe::WriteResult failure = qe::WriteResult::WriteError;
+    std::function<bool(const std::string&)> failWrite;   // true: creating this file fails
+    int failure = ENOSPC;
     std::function<bool(const std::string&)> throwOnRead;  // true: this read runs out of memory
 
     qe::FileRead ReadAll(const std::string& path) override
@@ -36,16 +38,33 @@ public:
             throw std::bad_alloc();
         return FileOps::ReadAll(path);
     }
-    qe::WriteResult WriteDurably(const std::string& path, std::string_view bytes) override
+    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
+                   std::optional<std::uint32_t> gid, bool sync) override
     {
-        if (failWrite && failWrite(path)) {
-            // Leave half a file behind, as a full disk would.
-            FileOps::WriteDurably(path, bytes.substr(0, bytes.size() / 2));
+        if (failWrite && failWrite(path))
             return failure;
-        }
-        return FileOps::WriteDurably(path, bytes);
+        return FileOps::CreateFile(path, bytes, mode, gid, sync);
     }
 };
+
+// A journal as a save writes it, renaming `temps` (name -> bytes) over
+// their level files in `folder`.
+std::string JournalFor(const QString& folder, int lesson,
+                       const std::vector<std::pair<std::string, std::string>>& temps)
+{
+    qe::Journal journal;
+    journal.sequence = 1;
+    journal.lesson = lesson;
+    for (const auto& [level, bytes] : temps) {
+        qe::JournalEntry entry;
+        entry.target = (folder + '/').toStdString() + level;
+        entry.temp = (folder + "/.").toStdString() + level + ".t0k3n.new";
+        entry.size = bytes.size();
+        entry.checksum = qe::Checksum(bytes);
+        journal.entries.push_back(entry);
+    }
+    return qe::FormatJournal(journal);
+}
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -208,6 +227,7 @@ void TestStore::firstSaveCreatesFiveFilesZeroBytesWhenEmpty()
     qe::LoadLesson(state, files, 0, 0);
     state.Levels[1].push_back("x/y");
     qe::SaveLesson(state, files);
+    files.Flush();  // the journal of the last save goes once its renames are durable
     QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("x/y\r\n"));
     for (const char* name : {"1-1.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
@@ -242,8 +262,8 @@ void TestStore::missingFilesLoadAsEmptyLevels()
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
     state.Levels[2] = {"left/over"};
-    const auto unreadable = qe::LoadLesson(state, files, 39, 4);
-    QVERIFY(unreadable.empty());
+    const auto notices = qe::LoadLesson(state, files, 39, 4);
+    QVERIFY(notices.empty());
     for (const auto& level : state.Levels)
         QVERIFY(level.empty());
     QCOMPARE(state.CurrentLevel, 5);
@@ -266,7 +286,11 @@ void TestStore::readOnlyFolderFailsAndKeepsEverything()
         shown = qe::FailureText(QString::fromUtf8(failure.what()));
     }
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    QCOMPARE(shown, QStringLiteral("Cannot create file 1-1.enn."));
+    // 1-1.enn keeps its bytes, so 1-2.enn is the first file to be created.
+    QVERIFY2(shown.contains("1-2.enn") && shown.contains(dir.path()) &&
+                 shown.contains("geen schrijfrechten") && shown.contains("(Cannot create file 1-2.enn") &&
+                 shown.endsWith('.'),
+             qPrintable(shown));
     QCOMPARE(state.Levels[0], LevelList{"a/b"});
     QCOMPARE(state.Levels[1], LevelList{"c/d"});
     QCOMPARE(FilesIn(dir.path()), QStringList{"1-1.enn"});
@@ -281,30 +305,39 @@ void TestStore::readOnlyFileFailsAndKeepsEverything()
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
     qe::LoadLesson(state, files, 0, 0);
+    // Only files whose bytes change are written: a read-only level that keeps
+    // its words does not stop the save ...
     state.Levels[0].push_back("new/nieuw");
+    qe::SaveLesson(state, files);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("new/nieuw\r\n"));
+    // ... but a word moved into it does, and nothing is written then.
+    state.Levels[2].push_back(state.Levels[0].front());
+    state.Levels[0].clear();
     QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(state, files));
+    files.Flush();
     QCOMPARE(ReadBytes(dir.filePath("1-3.enn")), std::string("a/b\r\n"));
-    QCOMPARE(state.Levels[0], LevelList{"new/nieuw"});
-    QCOMPARE(FilesIn(dir.path()), QStringList{"1-3.enn"});
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("new/nieuw\r\n"));
+    QCOMPARE(state.Levels[2], (LevelList{"a/b", "new/nieuw"}));
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
 }
 
 void TestStore::failedWriteLeavesOldFilesWhole_data()
 {
     QTest::addColumn<QString>("failingFile");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("error");
     QTest::addColumn<QString>("message");
-    QTest::newRow("level 1 cannot be created") << ".1-1.enn.new" << int(qe::WriteResult::CannotCreate)
-                                               << "Cannot create file 1-1.enn";
-    QTest::newRow("disk full at level 4") << ".1-4.enn.new" << int(qe::WriteResult::WriteError)
-                                          << "Stream write error";
-    QTest::newRow("disk full at the journal") << ".1-save.journal" << int(qe::WriteResult::WriteError)
-                                              << "Stream write error";
+    QTest::newRow("level 1 cannot be created") << ".1-1.enn." << EACCES
+                                               << "geen schrijfrechten (Cannot create file 1-1.enn";
+    QTest::newRow("disk full at level 4") << ".1-4.enn." << ENOSPC
+                                          << "de schijf is vol (Stream write error";
+    QTest::newRow("disk full at the journal") << ".1-save." << ENOSPC
+                                              << "de schijf is vol (Stream write error";
 }
 
 void TestStore::failedWriteLeavesOldFilesWhole()
 {
     QFETCH(QString, failingFile);
-    QFETCH(int, result);
+    QFETCH(int, error);
     QFETCH(QString, message);
     QTemporaryDir dir;
     const std::string oldLevel1 = "a/b\r\nc/d\r\n";
@@ -313,8 +346,10 @@ void TestStore::failedWriteLeavesOldFilesWhole()
     WriteBytes(dir.filePath("1-4.enn"), oldLevel4);
 
     FaultyOps ops;
-    ops.failWrite = [&](const std::string& path) { return EndsWith(path, "/" + failingFile.toStdString()); };
-    ops.failure = qe::WriteResult(result);
+    ops.failWrite = [&](const std::string& path) {
+        return path.find("/" + failingFile.toStdString()) != std::string::npos;
+    };
+    ops.failure = error;
     qe::LessonFiles files(dir.path().toStdString(), &ops);
     qe::DrillState state;
     qe::LoadLesson(state, files, 0, 0);
@@ -326,7 +361,7 @@ void TestStore::failedWriteLeavesOldFilesWhole()
         qe::SaveLesson(state, files);
         QFAIL("the save should have failed");
     } catch (const qe::Failure& failure) {
-        QCOMPARE(QString::fromUtf8(failure.what()), message);
+        QVERIFY2(QString::fromUtf8(failure.what()).contains(message), failure.what());
     }
     QCOMPARE(state.Levels, before);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), oldLevel1);
@@ -347,24 +382,42 @@ void TestStore::interruptedSaveIsFinishedOrUndone()
     WriteBytes(dir.filePath("5-2.enn"), "");
     // A crash after the new files and the journal were written, but before
     // every rename: the read finishes the save.
-    WriteBytes(dir.filePath(".5-1.enn.new"), "");
-    WriteBytes(dir.filePath(".5-2.enn.new"), "a/b\r\n");
-    WriteBytes(dir.filePath(".5-save.journal"), "quillex-engels save\n");
+    const auto temps = std::vector<std::pair<std::string, std::string>>{{"5-1.enn", ""}, {"5-2.enn", "a/b\r\n"}};
+    WriteBytes(dir.filePath(".5-1.enn.t0k3n.new"), "");
+    WriteBytes(dir.filePath(".5-2.enn.t0k3n.new"), "a/b\r\n");
+    WriteBytes(dir.filePath(".5-save.j.journal"), JournalFor(dir.path(), 5, temps));
     qe::LessonFiles files(dir.path().toStdString());
     auto read = files.ReadLesson(5);
-    QVERIFY(read[0].entries.empty());
-    QCOMPARE(read[1].entries, LevelList{"a/b"});
+    QVERIFY(read.levels[0].empty());
+    QCOMPARE(read.levels[1], LevelList{"a/b"});
     QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
 
     // A crash before the journal: the new files are thrown away.
-    WriteBytes(dir.filePath(".5-1.enn.new"), "half");
+    WriteBytes(dir.filePath(".5-1.enn.t0k3n.new"), "half");
     read = files.ReadLesson(5);
-    QVERIFY(read[0].entries.empty());
+    QVERIFY(read.levels[0].empty());
+    QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+
+    // A torn journal (crash while it was written) vouches for nothing.
+    WriteBytes(dir.filePath(".5-1.enn.t0k3n.new"), "x/y\r\n");
+    const std::string journal = JournalFor(dir.path(), 5, {{"5-1.enn", "x/y\r\n"}});
+    WriteBytes(dir.filePath(".5-save.j.journal"), journal.substr(0, journal.size() - 3));
+    QVERIFY(files.ReadLesson(5).levels[0].empty());
+    QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+
+    // A crash before the folder sync that kept only some new names: as
+    // nothing can have been renamed yet, the save is undone.
+    WriteBytes(dir.filePath(".5-2.enn.t0k3n.new"), "c/d\r\n");
+    WriteBytes(dir.filePath(".5-save.j.journal"),
+               JournalFor(dir.path(), 5, {{"5-1.enn", "c/d\r\n"}, {"5-2.enn", "c/d\r\n"}}));
+    read = files.ReadLesson(5);
+    QVERIFY(read.levels[0].empty());
+    QCOMPARE(read.levels[1], LevelList{"a/b"});
     QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
 
     // Printing reads single levels and finishes a save the same way.
-    WriteBytes(dir.filePath(".5-1.enn.new"), "x/y\r\n");
-    WriteBytes(dir.filePath(".5-save.journal"), "quillex-engels save\n");
+    WriteBytes(dir.filePath(".5-1.enn.t0k3n.new"), "x/y\r\n");
+    WriteBytes(dir.filePath(".5-save.j.journal"), journal);
     QCOMPARE(files.ReadLevel(5, 1).entries, LevelList{"x/y"});
     QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
 }
@@ -374,23 +427,25 @@ void TestStore::unfinishableSaveKeepsItsNewFiles()
     QTemporaryDir dir;
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
     QVERIFY(QDir(dir.path()).mkpath("1-2.enn/inside"));  // blocks the rename of level 2
-    WriteBytes(dir.filePath(".1-1.enn.new"), "");
-    WriteBytes(dir.filePath(".1-2.enn.new"), "a/b\r\n");
-    WriteBytes(dir.filePath(".1-save.journal"), "quillex-engels save\n");
+    WriteBytes(dir.filePath(".1-1.enn.t0k3n.new"), "");
+    WriteBytes(dir.filePath(".1-2.enn.t0k3n.new"), "a/b\r\n");
+    WriteBytes(dir.filePath(".1-save.j.journal"),
+               JournalFor(dir.path(), 1, {{"1-1.enn", ""}, {"1-2.enn", "a/b\r\n"}}));
 
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
     qe::LoadLesson(state, files, 0, 0);
     QVERIFY(state.Levels[0].empty());
     QCOMPARE(state.Levels[1], LevelList{"a/b"});  // taken from the save that could not finish
-    QVERIFY(QFile::exists(dir.filePath(".1-save.journal")));
+    QVERIFY(QFile::exists(dir.filePath(".1-save.j.journal")));
 
     // No new save may overwrite the files the journal vouches for.
     QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(state, files));
-    QCOMPARE(ReadBytes(dir.filePath(".1-2.enn.new")), std::string("a/b\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath(".1-2.enn.t0k3n.new")), std::string("a/b\r\n"));
 
     QVERIFY(QDir(dir.filePath("1-2.enn")).removeRecursively());
     qe::SaveLesson(state, files);
+    files.Flush();
     QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string());
@@ -406,8 +461,10 @@ void TestStore::unreadableLevelIsLeftAlone()
 
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    const auto unreadable = qe::LoadLesson(state, files, 0, 0);
-    QCOMPARE(unreadable, (std::vector<std::string>{"1-2.enn", "1-3.enn"}));
+    const auto notices = qe::LoadLesson(state, files, 0, 0);
+    QCOMPARE(notices.size(), std::size_t(2));
+    QVERIFY(notices[0].find("1-2.enn") != std::string::npos && notices[0].find("geen gewoon bestand") != std::string::npos);
+    QVERIFY(notices[1].find("1-3.enn") != std::string::npos && notices[1].find("geen leesrechten") != std::string::npos);
     QVERIFY(state.Levels[1].empty() && state.Levels[2].empty());
 
     state.Levels[0].push_back("c/d");
@@ -456,7 +513,7 @@ void TestStore::unreadableLevelThatBecomesReadableIsMerged()
     qe::SaveLesson(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("secret/geheim\r\nmoved/verplaatst\r\n"));
     QCOMPARE(state.Levels[1], (LevelList{"secret/geheim", "moved/verplaatst"}));
-    QVERIFY(!state.Unreadable[1]);
+    QCOMPARE(state.Disk[1].state, qe::LevelOnDisk::State::Read);
 }
 
 void TestStore::readFailurePartWayKeepsLessonInMemory()
