@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 using qe::LessonLists;
 using qe::LevelList;
@@ -247,6 +248,9 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     std::vector<std::string> violations;
     std::map<std::string, int> kinds;  // violations by step and what went wrong
     std::vector<std::string> unsettled;  // states the first read left for the second to change
+    std::size_t recoveryStates = 0;      // states of a crash during recovery
+    std::unordered_set<std::size_t> duringSeen;
+    std::unordered_set<std::size_t> recoveredSeen;  // what recovery left, by step: checked further once
     const auto started = std::chrono::steady_clock::now();
     const auto counts = states.ForEach(options, [&](const CrashState& state, MemoryDisk& disk) {
         const std::size_t step = stepOf(state.prefix);
@@ -260,6 +264,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 
         MemoryFolder crashed;
         crashed.disk = std::move(disk);
+        const MemoryDisk crashedState = crashed.disk;
         LessonLists read;
         try {
             read = Store(crashed).Read();
@@ -283,7 +288,35 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
             fail("lesson 2 was touched");
             return;
         }
-        const std::string settled = crashed.disk.Fingerprint();
+
+        // Another power cut while recovery works: what it leaves must read as
+        // the lesson before or after the step as well.
+        if (!crashed.disk.log().empty()) {
+            const CrashStates during(crashedState, crashed.disk);
+            CrashStates::Options again;
+            again.maxLost = 1;
+            again.allLostUpTo = 3;
+            again.seen = &duringSeen;
+            again.group = [&](std::size_t) { return options.group(state.prefix); };
+            recoveryStates += during.ForEach(again, [&](const CrashState& second, MemoryDisk& secondDisk) {
+                MemoryFolder twice;
+                twice.disk = std::move(secondDisk);
+                LessonLists got;
+                try {
+                    got = Store(twice).Read();
+                } catch (const std::exception& failure) {
+                    fail("a crash during recovery, " + during.Describe(second) + ": reading failed: " + failure.what());
+                    return;
+                }
+                if (got != now && (done || got != old))
+                    fail("a crash during recovery, " + during.Describe(second) + ": recovered " + Shown(got) + ";" +
+                         Difference(got, now));
+            }).visited;
+        }
+        const std::size_t settled = crashed.disk.Hash();
+        // What follows depends on the files alone: once for each outcome.
+        if (!recoveredSeen.insert(settled * 31 + static_cast<std::size_t>(options.group(state.prefix))).second)
+            return;
         try {
             if (Store(crashed).Read() != read) {
                 fail("a second read gave another lesson");
@@ -293,7 +326,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
             fail(std::string("the second read failed: ") + failure.what());
             return;
         }
-        if (crashed.disk.Fingerprint() != settled)
+        if (crashed.disk.Hash() != settled)
             unsettled.push_back(states.Describe(state));
 
         // The lesson goes on: the next answer saves and reads back.
@@ -316,8 +349,10 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     qInfo("%zu operations recorded in %zu steps; %zu crash states built over %zu prefixes, %zu different "
-          "ones checked in %.1f s; %zu of them settled only on the second read",
-          total, steps.size(), counts.combinations, counts.prefixes, counts.visited, seconds, unsettled.size());
+          "ones checked, and %zu states of a second crash during their recovery, in %.1f s; %zu settled "
+          "only on the second read",
+          total, steps.size(), counts.combinations, counts.prefixes, counts.visited, recoveryStates, seconds,
+          unsettled.size());
     for (std::size_t i = 0; i < violations.size() && i < 10; ++i)
         qWarning("%s", violations[i].c_str());
     for (const auto& [kind, count] : kinds)

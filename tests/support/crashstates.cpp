@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 namespace qe::test {
 
@@ -82,11 +81,10 @@ std::vector<std::size_t> CrashStates::Pending(std::size_t prefix) const
     return pending;
 }
 
-MemoryDisk CrashStates::Materialize(const CrashState& state) const
+void CrashStates::ReplayFrom(MemoryDisk& disk, std::size_t from, const CrashState& state) const
 {
-    MemoryDisk disk = base_;
     auto lost = state.lost.begin();
-    for (std::size_t i = 0; i < state.prefix && i < log_.size(); ++i) {
+    for (std::size_t i = from; i < state.prefix && i < log_.size(); ++i) {
         while (lost != state.lost.end() && lost->first < i)
             ++lost;
         if (lost != state.lost.end() && lost->first == i) {
@@ -107,6 +105,12 @@ MemoryDisk CrashStates::Materialize(const CrashState& state) const
     disk.nextInode_ = std::max(disk.nextInode_, nextInode_);
     disk.log_.clear();
     disk.recording = true;
+}
+
+MemoryDisk CrashStates::Materialize(const CrashState& state) const
+{
+    MemoryDisk disk = base_;
+    ReplayFrom(disk, 0, state);
     return disk;
 }
 
@@ -129,12 +133,24 @@ CrashStates::Counts CrashStates::ForEach(
     const Options& options, const std::function<void(const CrashState&, MemoryDisk&)>& visit) const
 {
     Counts counts;
-    std::unordered_set<std::size_t> seen;
+    std::unordered_set<std::size_t> ownSeen;
+    std::unordered_set<std::size_t>& seen = options.seen ? *options.seen : ownSeen;
+    // The operations before the first pending one happen in every state of a
+    // prefix: they are replayed once, into `common`.
+    MemoryDisk common = base_;
+    std::size_t replayed = 0;
     for (std::size_t prefix = 0; prefix <= log_.size(); ++prefix) {
         if (options.prefixes && !options.prefixes(prefix))
             continue;
         ++counts.prefixes;
         const std::vector<std::size_t> pending = Pending(prefix);
+        const std::size_t sure = pending.empty() ? prefix : pending.front();
+        if (sure < replayed) {
+            common = base_;
+            replayed = 0;
+        }
+        for (; replayed < sure; ++replayed)
+            common.Replay(log_[replayed]);
         const std::size_t most = pending.size() <= options.allLostUpTo
                                      ? pending.size()
                                      : std::min<std::size_t>(pending.size(), static_cast<std::size_t>(options.maxLost));
@@ -145,8 +161,9 @@ CrashStates::Counts CrashStates::ForEach(
         // Every subset of `pending` of at most `most` operations, each lost in every way it can be.
         const std::function<void(std::size_t)> choose = [&](std::size_t from) {
             ++counts.combinations;
-            MemoryDisk disk = Materialize(state);
-            const std::size_t key = std::hash<std::string>()(disk.Fingerprint()) * 31 + static_cast<std::size_t>(group);
+            MemoryDisk disk = common;
+            ReplayFrom(disk, replayed, state);
+            const std::size_t key = disk.Hash() * 31 + static_cast<std::size_t>(group);
             if (seen.insert(key).second) {
                 ++counts.visited;
                 visit(state, disk);

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
         std::function<bool(std::size_t prefix)> prefixes;
         // States with the same files in the same group are visited once.
         std::function<int(std::size_t prefix)> group;
+        // Where the states seen are kept: pass one set to several explorations
+        // to visit a state once in all of them (a set of each call's own if null).
+        std::unordered_set<std::size_t>* seen = nullptr;
     };
     struct Counts {
         std::size_t prefixes = 0;
@@ -68,6 +72,8 @@ public:
                    const std::function<void(const CrashState&, MemoryDisk&)>& visit) const;
 
 private:
+    void ReplayFrom(MemoryDisk& disk, std::size_t from, const CrashState& state) const;
+
     MemoryDisk base_;
     std::vector<DiskOp> log_;
     std::vector<std::size_t> durableAt_;  // the prefix length from which op i is durable

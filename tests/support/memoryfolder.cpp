@@ -429,6 +429,17 @@ int MemoryDisk::Overwrite(const std::string& path, std::string_view bytes, bool 
     return 0;
 }
 
+int MemoryDisk::CheckWritable(const std::string& path)
+{
+    const Where where = Locate(path, true);
+    if (where.error)
+        return where.error == ENOENT ? 0 : where.error;
+    const Inode* node = Find(where.path);
+    if (!node)
+        return 0;
+    return Allows(node->mode, 0200, node->uid == uid_) ? 0 : EACCES;
+}
+
 int MemoryDisk::Rename(const std::string& from, const std::string& to)
 {
     const Where source = Locate(from, false);
@@ -643,6 +654,29 @@ std::string MemoryDisk::Fingerprint() const
         text += '\n';
     }
     return text;
+}
+
+std::size_t MemoryDisk::Hash() const
+{
+    // FNV-1a over what Fingerprint shows, without building it.
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto add = [&](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    };
+    for (const auto& [name, number] : names_) {
+        const auto it = inodes_.find(number);
+        if (it == inodes_.end())
+            continue;
+        const Inode& node = it->second;
+        const std::uint64_t sizes[] = {name.size(), static_cast<std::uint64_t>(node.kind), node.mode, node.uid,
+                                       node.gid, node.data.size()};
+        add(sizes, sizeof sizes);
+        add(name.data(), name.size());
+        add(node.data.data(), node.data.size());
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 int MemoryDisk::SyncsIn(std::size_t from, std::size_t to) const

@@ -70,6 +70,7 @@ public:
     int Create(const std::string& path, std::string_view bytes, std::uint32_t mode,
                std::optional<std::uint32_t> gid, bool sync);
     int Overwrite(const std::string& path, std::string_view bytes, bool sync);
+    int CheckWritable(const std::string& path);  // access(W_OK): 0 also when missing
     int Rename(const std::string& from, const std::string& to);
     int Unlink(const std::string& path);
     int SyncFolder(const std::string& folder);
@@ -88,8 +89,10 @@ public:
     std::optional<std::string> Get(const std::string& path) const;
     // Every regular file and link: absolute path -> data (or "-> target").
     std::map<std::string, std::string> Files() const;
-    // The whole state as text, one entry a line, for comparing and hashing.
+    // The whole state as text, one entry a line, for comparing.
     std::string Fingerprint() const;
+    // A hash of the same.
+    std::size_t Hash() const;
 
     std::uint32_t uid_ = 1000;   // the user this program runs as
     std::uint32_t gid_ = 1000;
@@ -168,6 +171,7 @@ public:
     {
         return disk.Overwrite(path, bytes, sync);
     }
+    int CheckWritable(const std::string& path) override { return disk.CheckWritable(path); }
     int Rename(const std::string& from, const std::string& to) override { return disk.Rename(from, to); }
     int Remove(const std::string& path) override { return disk.Unlink(path); }
     int SyncFolder(const std::string& folder) override { return disk.SyncFolder(folder); }
