@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -290,40 +291,47 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     }
 
     // Journals of renames: all to do (or done), or the commit never took place.
-    enum class Step { ToDo, Done, Broken };
+    // A valid journal was fsynced after its temporary files were, so a
+    // temporary file that exists held the right bytes then. Bytes that
+    // differ now were changed later, through the level file's name after
+    // the rename (an editor writing in place) while the rename itself was
+    // lost: that commit took place. So did one with a target already new.
+    enum class Step { ToDo, Edited, Done, Missing, Foreign };
     std::vector<Step> steps;
     for (const auto& entry : journal.entries) {
-        int error = 0;
-        const auto temp = ops_->Lstat(entry.temp, &error);
-        if (temp) {
-            bool ours = temp->kind == FileKind::Regular && temp->uid == user &&
-                        temp->size == entry.size;
-            if (ours) {
-                const FileRead bytes = ops_->ReadAll(entry.temp);
-                ours = bytes.status == ReadStatus::Read && Checksum(bytes.bytes) == entry.checksum;
+        if (const auto temp = ops_->Lstat(entry.temp)) {
+            if (temp->kind != FileKind::Regular || temp->uid != user) {
+                steps.push_back(Step::Foreign);
+                continue;
             }
-            steps.push_back(ours ? Step::ToDo : Step::Broken);
+            const FileRead bytes = ops_->ReadAll(entry.temp);
+            const bool same = bytes.status == ReadStatus::Read && bytes.bytes.size() == entry.size &&
+                              Checksum(bytes.bytes) == entry.checksum;
+            steps.push_back(same ? Step::ToDo : Step::Edited);
             continue;
         }
         const FileRead now = ops_->ReadAll(entry.target);
         const bool done = now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
                           Checksum(now.bytes) == entry.checksum;
-        steps.push_back(done ? Step::Done : Step::Broken);
+        steps.push_back(done ? Step::Done : Step::Missing);
     }
-    const bool broken = std::find(steps.begin(), steps.end(), Step::Broken) != steps.end();
+    const auto any = [&](Step step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
+    // Otherwise, with a new name missing, the commit stopped before its folder
+    // sync (which may keep any subset of new names) and nothing was renamed.
+    const bool committed = any(Step::Done) || any(Step::Edited) || (!any(Step::Missing) && !any(Step::Foreign));
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         folders.insert(FolderOf(entry.temp));
-        if (steps[i] == Step::ToDo) {
-            const int error = broken ? ops_->Remove(entry.temp) : ops_->Rename(entry.temp, entry.target);
-            if (error && !broken) {
+        if (steps[i] == Step::Foreign) {
+            notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
+        } else if (steps[i] == Step::ToDo || steps[i] == Step::Edited) {
+            const int error = committed ? ops_->Rename(entry.temp, entry.target) : ops_->Remove(entry.temp);
+            if (error && committed) {
                 stuck_[entry.target] = {entry.temp, error};
                 notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
                                                          error, "Cannot create file " + BaseName(entry.target)));
                 complete = false;
             }
-        } else if (steps[i] == Step::Broken && ops_->Lstat(entry.temp)) {
-            notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
         }
     }
     if (!complete)
@@ -503,6 +511,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         if (const int error = change.exists ? ops_->CheckWritable(change.target) : 0)
             throw fail(change, error, true);
 
+    int renameFailure = 0;
+    const Change* failedChange = nullptr;
     if (!changes.empty()) {
         // 1. New bytes into temporary files beside their targets.
         const std::uint32_t newMode = NewFileMode();
@@ -601,9 +611,12 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             // 5. The renames; made durable by the next save's folder sync.
             for (const auto& change : changes) {
                 if (const int renamed = ops_->Rename(change.temp, change.target)) {
-                    // The journal stays: the next read finishes the save.
+                    // The journal stays and the next read finishes the save:
+                    // it counts as made, and memory shows the new lesson.
                     pending_.clear();
-                    throw fail(change, renamed, true);
+                    renameFailure = renamed;
+                    failedChange = &change;
+                    break;
                 }
             }
         }
@@ -611,6 +624,9 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     }
 
     // Memory and the record of the disk now agree with the files.
+    std::optional<Failure> failure;
+    if (failedChange)
+        failure = fail(*failedChange, renameFailure, true);
     for (auto& change : changes) {
         LevelOnDisk& file = now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
@@ -624,6 +640,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     if (changedOutside)
         levels = std::move(merged);
     report.mergedOutsideChanges = changedOutside;
+    if (failure)
+        throw *failure;
     return report;
 }
 

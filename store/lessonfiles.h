@@ -25,16 +25,22 @@
 // Recovery, run before a lesson is read or written, takes every journal of
 // the lesson that is a regular file owned by the user with a valid checksum,
 // oldest first (journals of others, links and torn journals are never acted
-// on). For each entry it looks at the temporary file and the target:
-//   - temporary file present, regular, ours, size and checksum right: to do;
-//   - temporary file gone and target already holding the new bytes: done;
-//   - anything else: the commit never reached step 3 (a crash between 1 and
-//     3 may keep any subset of its new names), so none of its renames can
-//     have happened: the commit is undone, its temporary files removed.
-// If no entry is in the third case the renames still to do are done and the
-// folder synced; then the journal is removed. A crash at any point therefore
-// leaves the old lesson (before step 3) or the new one (after it).
-//
+// on). A valid journal was synced after its temporary files, so each of them
+// that still exists held its new bytes then. Per entry:
+//   - temporary file there, regular, ours, bytes as in the journal: to do;
+//   - the same with other bytes: an editor changed the level file in place
+//     after the rename, whose entry was then lost: the commit took place;
+//   - temporary file gone, target holding the new bytes: done;
+//   - temporary file gone, target not new: missing;
+//   - temporary file of another user, or not a regular file: left alone.
+// With an entry done or changed, or every entry to do, the commit took place:
+// what is to do is renamed (with the bytes it has now) and the folder synced.
+// Otherwise it stopped before step 3, which may have kept any subset of its
+// new names but renamed nothing: its temporary files are removed. Either way
+// the journal goes last. A crash therefore leaves the old lesson (before
+// step 3) or the new one (after it). Temporary files of ours that no journal
+// names are the remains of a save that stopped before step 3: removed.
+
 // Where the folder takes no new files but the level files are writable (or a
 // link's target folder does not), the journal holds the new bytes themselves
 // and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels);

@@ -72,7 +72,7 @@ std::string BaseName(const std::string& path)
 struct Crash {};
 
 // File operations without fsync (fast), that log what they do and fail when
-// told to. `onSaved` runs when a lesson save has completed on disk.
+// told to. `onSaved` runs when a lesson save has put all its files in place.
 class TestOps : public qe::FileOps {
 public:
     bool failWrites = false;      // every write fails
@@ -80,7 +80,7 @@ public:
     int failRenameAt = -1;        // the n-th rename from now fails
     bool failRenames = false;     // every rename fails
     int crashAtWrite = -1;        // the n-th write from now never happens: Crash
-    qe::WriteResult failure = qe::WriteResult::CannotCreate;
+    int failure = EACCES;         // what a failing write reports (ENOSPC: a full disk)
     int writes = 0;
     std::vector<std::string> log;
     std::function<void()> onSaved;
@@ -91,7 +91,8 @@ public:
         return FileOps::ReadAll(path);
     }
 
-    qe::WriteResult WriteDurably(const std::string& path, std::string_view bytes) override
+    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
+                   std::optional<std::uint32_t> gid, bool) override
     {
         log.push_back("write " + BaseName(path));
         ++writes;
@@ -102,52 +103,74 @@ public:
             --failWriteAt;
         if (fail)
             return failure;
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if (!file)
-            return qe::WriteResult::CannotCreate;
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        const bool closed = std::fclose(file) == 0;
-        if (!written || !closed)
-            return qe::WriteResult::WriteError;
-        if (EndsWith(path, "-save.journal"))
-            journalWritten_ = true;
-        return qe::WriteResult::Written;
+        const int error = FileOps::CreateFile(path, bytes, mode, gid, false);
+        if (error)
+            return error;
+        if (EndsWith(path, ".journal"))
+            renamesToCome_ = newFiles_;
+        else
+            ++newFiles_;
+        return 0;
     }
 
-    bool Rename(const std::string& from, const std::string& to) override
+    int Rename(const std::string& from, const std::string& to) override
     {
         log.push_back("rename " + BaseName(from) + " " + BaseName(to));
         const bool fail = failRenames || failRenameAt == 0;
         if (failRenameAt >= 0)
             --failRenameAt;
-        const bool renamed = !fail && FileOps::Rename(from, to);
-        if (!renamed)
-            journalWritten_ = false;  // that save stops here
-        else if (journalWritten_ && EndsWith(to, "-5.enn"))
-            renamedLastLevel_ = true;
-        return renamed;
-    }
-
-    void Remove(const std::string& path) override
-    {
-        log.push_back("remove " + BaseName(path));
-        FileOps::Remove(path);
-        if (EndsWith(path, "-save.journal") && renamedLastLevel_) {
-            renamedLastLevel_ = false;
-            journalWritten_ = false;
+        const int error = fail ? EACCES : FileOps::Rename(from, to);
+        if (error) {
+            renamesToCome_ = 0;  // that save stops here
+            newFiles_ = 0;
+        } else if (renamesToCome_ > 0 && --renamesToCome_ == 0) {
+            newFiles_ = 0;
             if (onSaved)
                 onSaved();
         }
+        return error;
     }
 
-    void SyncFolder(const std::string&) override {}
+    int Remove(const std::string& path) override
+    {
+        log.push_back("remove " + BaseName(path));
+        if (!EndsWith(path, ".journal"))
+            newFiles_ = std::max(0, newFiles_ - 1);
+        return FileOps::Remove(path);
+    }
+
+    int SyncFolder(const std::string&) override { return 0; }
 
 private:
-    // A save is complete when, after its journal was written, its last
-    // level file was renamed into place and the journal removed.
-    bool journalWritten_ = false;
-    bool renamedLastLevel_ = false;
+    // A save is complete when, after its journal was written, each of its new
+    // files was renamed into place.
+    int newFiles_ = 0;
+    int renamesToCome_ = 0;
 };
+
+// The level files that the store's notices name.
+std::vector<std::string> FileNamesIn(const std::vector<std::string>& notices)
+{
+    std::vector<std::string> names;
+    const QRegularExpression name("\\b\\d+-\\d\\.enn\\b");
+    for (const auto& notice : notices)
+        names.push_back(name.match(QString::fromStdString(notice)).captured().toStdString());
+    return names;
+}
+
+// The old program's wording of a save failure, which the Dutch message
+// carries in brackets: "Cannot create file 1-1.enn" or "Stream write error".
+std::string PlatformPart(const std::string& message)
+{
+    for (const std::string start : {"(Cannot create file ", "(Stream write error"}) {
+        const auto at = message.find(start);
+        if (at == std::string::npos)
+            continue;
+        const auto end = message.find_first_of(":)", at);
+        return message.substr(at + 1, end - at - 1);
+    }
+    return message;
+}
 
 // Where a test's folder goes: in memory when asked for and available (many
 // renames over existing files are slow on a disk), else the usual place.
@@ -182,8 +205,10 @@ struct Rig {
         const QString path = Path(lesson, level);
         return QFileInfo::exists(path) ? qe::test::ReadBytes(path) : std::string("<missing>");
     }
-    QStringList Files() const
+    // The files of the folder once the last save's journal is gone.
+    QStringList Files()
     {
+        files.Flush();
         return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                                           QDir::Name);
     }
@@ -428,7 +453,7 @@ void TestDrill::climbInAFolderThatCannotBeWritten()
     Rig rig;
     rig.view.autoLevel = true;
     ReadOnlyFolder readOnly(rig.dir.path());
-    QCOMPARE(FailureOf([&] { rig.drill.Start(); }), std::string("Cannot create file 1-1.enn"));
+    QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Start(); })), std::string("Cannot create file 1-1.enn"));
     QCOMPARE(rig.view.level, 1);  // level button 2 pressed
     QCOMPARE(rig.drill.state().CurrentLevel, 1);
     QCOMPARE(Q(rig.view.word), QString());
@@ -841,7 +866,7 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
             rig.ops.failWrites = true;
         if (how == "write") {
             rig.ops.failWrites = true;
-            rig.ops.failure = qe::WriteResult::WriteError;
+            rig.ops.failure = ENOSPC;
         }
         if (how == "rename")
             rig.ops.failRenames = true;
@@ -857,7 +882,7 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
     breakDisk();
     rig.view.tick = 3000;
     rig.view.typed = "2";
-    QCOMPARE(Q(FailureOf([&] { rig.drill.Answer(); })), message);
+    QCOMPARE(Q(PlatformPart(FailureOf([&] { rig.drill.Answer(); }))), message);
     // The answer was judged and its entry moved; no time added, no new word.
     QCOMPARE(Q(rig.Level(1)), QStringList({"a/1", "c/3"}));
     QCOMPARE(Q(rig.Level(2)), QStringList({"d/4", "b/2"}));
@@ -869,7 +894,7 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
 
     // A further OK while the disk still fails: not judged, nothing moves.
     rig.view.typed = "2";
-    QCOMPARE(Q(FailureOf([&] { rig.drill.Answer(); })), message);
+    QCOMPARE(Q(PlatformPart(FailureOf([&] { rig.drill.Answer(); }))), message);
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeAnswerNotJudged));
     QCOMPARE(Q(rig.Level(1)), QStringList({"a/1", "c/3"}));
     QCOMPARE(Q(rig.Level(2)), QStringList({"d/4", "b/2"}));
@@ -913,7 +938,7 @@ void TestDrill::failedReopenInListOrderIsFinishedNotJudgedAgain()
     // b goes up; the next word passes the end and the reopen's save fails.
     ReadOnlyFolder readOnly(rig.dir.path());
     rig.view.typed = "2";
-    QCOMPARE(FailureOf([&] { rig.drill.Answer(); }), std::string("Cannot create file 1-1.enn"));
+    QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Answer(); })), std::string("Cannot create file 1-1.enn"));
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeReopened));
     QCOMPARE(Q(rig.view.word), QString("b"));
     QCOMPARE(Q(rig.Level(1)), QStringList({"a/1"}));
@@ -925,7 +950,7 @@ void TestDrill::failedReopenInListOrderIsFinishedNotJudgedAgain()
     const char* const answers[] = {"2", "x"};
     for (const char* typed : answers) {
         rig.view.typed = typed;
-        QCOMPARE(FailureOf([&] { rig.drill.Answer(); }), std::string("Cannot create file 1-1.enn"));
+        QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Answer(); })), std::string("Cannot create file 1-1.enn"));
         QVERIFY(rig.view.NoticeWasShown(qe::NoticeAnswerNotJudged));
         QCOMPARE(Q(rig.Level(1)), QStringList({"a/1"}));
         QCOMPARE(Q(rig.Level(2)), QStringList({"b/2"}));
@@ -1011,7 +1036,7 @@ void TestDrill::unreadableLevelFileIsReportedAndKept()
     };
 
     rig.drill.Start();
-    QCOMPARE(rig.view.unreadableReports, std::vector<std::string>({"1-2.enn"}));
+    QCOMPARE(FileNamesIn(rig.view.unreadableReports), std::vector<std::string>({"1-2.enn"}));
     QVERIFY(rig.Level(2).empty());
 
     // Two wrong answers pass the end: the reopen saves, leaving that file alone.
@@ -1029,7 +1054,7 @@ void TestDrill::unreadableLevelFileIsReportedAndKept()
     rig.drill.Answer();
     rig.view.typed = "x";
     const std::string failure = FailureOf([&] { rig.drill.Answer(); });
-    QVERIFY2(failure.rfind("Bestand 1-2.enn kan niet gelezen worden", 0) == 0, failure.c_str());
+    QVERIFY2(failure.rfind("Het bestand 1-2.enn in de map ", 0) == 0 && failure.find("kan niet gelezen worden") != std::string::npos, failure.c_str());
     QVERIFY(level2IsIntact());
     QCOMPARE(rig.Disk(1, 1), FileText({"a/1", "b/2"}));
     QCOMPARE(Q(rig.Level(1)), QStringList({"b/2"}));
@@ -1047,7 +1072,7 @@ void TestDrill::climbPassesAnUnreadableLevel()
     rig.drill.Start();
     QCOMPARE(rig.view.level, 2);
     QCOMPARE(Q(rig.view.word), QString("c"));
-    QCOMPARE(rig.view.unreadableReports, std::vector<std::string>({"1-2.enn"}));
+    QCOMPARE(FileNamesIn(rig.view.unreadableReports), std::vector<std::string>({"1-2.enn"}));
     QVERIFY(QFileInfo(rig.Path(1, 2)).isDir());
     QCOMPARE(rig.Disk(1, 1), std::string());
     QCOMPARE(rig.Disk(1, 3), FileText({"c/3"}));
@@ -1111,7 +1136,7 @@ void TestDrill::failedRestartKeepsTheOldLesson()
     rig.ops.failWrites = true;
     rig.view.lessonIndex = 6;
     rig.view.level = 2;
-    QCOMPARE(FailureOf([&] { rig.drill.Restart(); }), std::string("Cannot create file 3-1.enn"));
+    QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Restart(); })), std::string("Cannot create file 3-1.enn"));
     QCOMPARE(rig.drill.state().LoadedLesson, 2);
     QCOMPARE(rig.drill.state().CurrentLevel, 1);
     QCOMPARE(Q(rig.view.word), QString("b"));
@@ -1151,7 +1176,7 @@ void TestDrill::stepLevel()
     rig.view.level = level;
     rig.drill.Start();
     rig.view.setLevelCalls.clear();
-    rig.ops.writes = 0;
+    rig.ops.log.clear();
     const auto notices = rig.view.notices.size();
 
     rig.drill.StepLevel(delta);
@@ -1160,11 +1185,13 @@ void TestDrill::stepLevel()
     QCOMPARE(Q(rig.view.word), Q("w" + std::to_string(after + 1)));
     if (after == level) {
         QVERIFY(rig.view.setLevelCalls.empty());
-        QCOMPARE(rig.ops.writes, 0);
+        QVERIFY(rig.ops.log.empty());  // no save, no load
         QCOMPARE(rig.view.notices.size(), notices);
     } else {
         QCOMPARE(rig.view.setLevelCalls, std::vector<int>({after}));
-        QVERIFY(rig.ops.writes > 0);
+        // Saved (nothing changed, so nothing written) and read again.
+        QVERIFY(std::count(rig.ops.log.begin(), rig.ops.log.end(), "read 1-1.enn") >= 2);
+        QCOMPARE(rig.ops.writes, 0);
     }
 }
 
@@ -1195,7 +1222,7 @@ void TestDrill::crashAfterAFailedSaveLosesNoEntry()
     rig.view.typed = "1";
     rig.drill.Answer();  // a/1 to level 2
     rig.ops.failRenameAt = 0;
-    QCOMPARE(FailureOf([&] { rig.drill.SaveLesson(); }), std::string("Cannot create file 1-1.enn"));
+    QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.SaveLesson(); })), std::string("Cannot create file 1-1.enn"));
     rig.view.typed = "2";
     rig.drill.Answer();  // b/2 to level 2
     rig.ops.crashAtWrite = 1;
@@ -1282,8 +1309,14 @@ void TestDrill::entriesAreNeverLostOrDoubled()
             if (bytes != FileText(state.Levels[static_cast<std::size_t>(level - 1)]))
                 diskProblem = "level file " + qe::LevelFileName(lesson, level) + " differs from memory";
         }
-        const QStringList leftovers = QDir(rig.dir.path()).entryList({"." + QString::number(lesson) + "-*"},
-                                                                     QDir::Files | QDir::Hidden);
+        // The journal of the save just made stays until the next save's
+        // folder sync; nothing else may be left.
+        QStringList leftovers = QDir(rig.dir.path()).entryList({"." + QString::number(lesson) + "-*"},
+                                                               QDir::Files | QDir::Hidden);
+        const QRegularExpression journal("^\\.\\d+-save\\.\\w+\\.journal$");
+        const auto journals = leftovers.filter(journal).size();
+        if (journals == 1)
+            leftovers.removeIf([&](const QString& name) { return journal.match(name).hasMatch(); });
         if (!leftovers.isEmpty())
             diskProblem = "left behind: " + leftovers.join(' ').toStdString();
     };
@@ -1298,12 +1331,13 @@ void TestDrill::entriesAreNeverLostOrDoubled()
     for (int step = 0; step < 6000; ++step) {
         rig.view.msOfDay = static_cast<std::uint32_t>(random() % 86400000u);
         rig.view.tick += static_cast<std::uint32_t>(random() % 20000u);
-        if (chance(8)) {
+        if (chance(14)) {
+            // A save writes the changed files (often two) and its journal.
             if (chance(70))
-                rig.ops.failWriteAt = pick(7);
+                rig.ops.failWriteAt = pick(3);
             else
-                rig.ops.failRenameAt = pick(5);
-            rig.ops.failure = chance(50) ? qe::WriteResult::CannotCreate : qe::WriteResult::WriteError;
+                rig.ops.failRenameAt = pick(2);
+            rig.ops.failure = chance(50) ? EACCES : ENOSPC;
         }
 
         const int action = pick(100);
@@ -1389,6 +1423,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
         }
     }
     // The run went where it should: saves checked, failures met, steps finished later.
+    qInfo("saves checked: %d, failures: %d, answers not judged: %d", savesChecked, failures, notJudged);
     QVERIFY(savesChecked > 500);
     QVERIFY(failures > 50);
     QVERIFY(notJudged > 5);

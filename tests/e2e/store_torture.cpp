@@ -83,8 +83,8 @@ int main(int argc, char** argv)
     {
         qe::LessonFiles files(folder.string());
         qe::LessonLists lists = state;
-        qe::LevelFlags unreadable{};
-        files.WriteLesson(Lesson, lists, unreadable);
+        qe::LessonOnDisk disk = files.ReadLesson(Lesson).disk;
+        files.WriteLesson(Lesson, lists, disk);
     }
     long onDisk = 0;  // the state the files hold
 
@@ -99,11 +99,11 @@ int main(int argc, char** argv)
         if (child == 0) {
             qe::LessonFiles files(folder.string());
             qe::LessonLists lists = state;
+            qe::LessonOnDisk disk = files.ReadLesson(Lesson).disk;
             for (long k = onDisk;; ++k) {
                 Step(lists, k);
                 qe::LessonLists written = lists;
-                qe::LevelFlags unreadable{};
-                files.WriteLesson(Lesson, written, unreadable);
+                files.WriteLesson(Lesson, written, disk);
                 finished->store(k + 1);
             }
         }
@@ -128,12 +128,10 @@ int main(int argc, char** argv)
 
         qe::LessonFiles files(folder.string());
         const auto read = files.ReadLesson(Lesson);
-        qe::LessonLists lists;
-        for (int i = 0; i < qe::LevelCount; ++i) {
-            if (read[static_cast<std::size_t>(i)].status != qe::ReadStatus::Read)
+        for (int i = 0; i < qe::LevelCount; ++i)
+            if (read.disk[static_cast<std::size_t>(i)].state != qe::LevelOnDisk::State::Read)
                 Fail("kill " + std::to_string(kill) + ": level " + std::to_string(i + 1) + " unreadable");
-            lists[static_cast<std::size_t>(i)] = read[static_cast<std::size_t>(i)].entries;
-        }
+        const qe::LessonLists& lists = read.levels;
         if (lists == state) {
             rolledBack += leftovers;
         } else if (lists == next) {
