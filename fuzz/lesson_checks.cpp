@@ -310,7 +310,7 @@ constexpr const char* Folder = "/mem";
 class MemoryFolder : public qe::test::MemoryFolder {
 public:
     std::map<std::string, std::string> files;  // path -> bytes, as after the last operation
-    long stepsBeforeKill = -1;                 // -1: never; else operations before the kill
+    long stepsBeforeKill = -1;  // -1: never; else operations before the kill; -2: killed
 
     MemoryFolder()
     {
@@ -352,6 +352,20 @@ private:
     }
 };
 
+// While the lesson is open its last save keeps its journal until the next
+// save (or the close) has made its renames durable: no other leftovers.
+bool OnlyLevelFilesAndLastJournal(const MemoryFolder& folder)
+{
+    int journals = 0;
+    for (const auto& [path, bytes] : folder.files) {
+        if (path.rfind(std::string(Folder) + "/.", 0) != 0)
+            continue;
+        if (path.size() < 8 || path.compare(path.size() - 8, 8, ".journal") != 0 || ++journals > 1)
+            return false;
+    }
+    return true;
+}
+
 bool OnlyLevelFiles(const MemoryFolder& folder)
 {
     return std::all_of(folder.files.begin(), folder.files.end(), [](const auto& file) {
@@ -363,23 +377,20 @@ qe::LessonLists ReadBack(MemoryFolder& folder, int lesson)
 {
     qe::LessonFiles files(Folder, &folder);
     const auto read = files.ReadLesson(lesson);
-    qe::LessonLists lists;
-    for (int i = 0; i < qe::LevelCount; ++i) {
-        QE_CHECK(read[i].status != qe::ReadStatus::Unreadable);
-        lists[i] = read[i].entries;
-    }
-    return lists;
+    for (int i = 0; i < qe::LevelCount; ++i)
+        QE_CHECK(read.disk[i].state != qe::LevelOnDisk::State::Protected);
+    return read.levels;
 }
 
 // A save cut short at every possible step gives the old or the new lesson.
 void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after, long killAt)
 {
     MemoryFolder folder;
+    qe::LessonOnDisk disk;
     {
         qe::LessonFiles files(Folder, &folder);
         qe::LessonLists lists = before;
-        qe::LevelFlags unreadable{};
-        files.WriteLesson(3, lists, unreadable);
+        files.WriteLesson(3, lists, disk);
         QE_CHECK(lists == before);
     }
     QE_CHECK(OnlyLevelFiles(folder));
@@ -390,8 +401,7 @@ void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after
     try {
         qe::LessonFiles files(Folder, &folder);
         qe::LessonLists lists = after;
-        qe::LevelFlags unreadable{};
-        files.WriteLesson(3, lists, unreadable);
+        files.WriteLesson(3, lists, disk);
     } catch (const Killed&) {
         killed = true;
     }
@@ -486,11 +496,12 @@ void CheckDrill(const LevelList& entries, std::string_view script)
     MemoryFolder folder;
     qe::LessonFiles files(Folder, &folder);
     {
-        qe::LevelFlags unreadable{};
+        qe::LessonOnDisk disk;
         auto one = lesson1;
-        files.WriteLesson(1, one, unreadable);
+        files.WriteLesson(1, one, disk);
+        disk = {};
         auto two = lesson2;
-        files.WriteLesson(2, two, unreadable);
+        files.WriteLesson(2, two, disk);
     }
     Multiset expected;
     for (const auto& list : lesson1)
@@ -575,7 +586,7 @@ void CheckDrill(const LevelList& entries, std::string_view script)
         for (const auto& list : ReadBack(folder, other))
             Add(now, list, +1);
         QE_CHECK(now == expected);
-        QE_CHECK(OnlyLevelFiles(folder));
+        QE_CHECK(OnlyLevelFilesAndLastJournal(folder));
     }
 
     // The closing save puts exactly that on disk.

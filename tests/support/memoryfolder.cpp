@@ -265,8 +265,10 @@ int MemoryDisk::Change(DiskOp op, const std::string* tornBytes)
         if (const int error = fault(op))
             return error;
     }
+    if (opsBeforeKill == -2)
+        throw Killed{};
     if (opsBeforeKill == 0) {
-        opsBeforeKill = -1;
+        opsBeforeKill = -2;
         if (op.kind == DiskOp::Kind::Write) {
             const std::string half = op.bytes.substr(0, op.bytes.size() / 2);
             Apply(op, &half);

@@ -101,6 +101,8 @@ public:
     bool recording = true;
     // >= 0: that many operations succeed, the next one kills the program
     // (throws Killed); a killed write leaves the first half of its data.
+    // Then it is -2: the program is gone, every later change (a destructor's)
+    // throws Killed too, until a test sets -1 again.
     long opsBeforeKill = -1;
     // Called before every change; a non-zero errno fails it untouched.
     std::function<int(const DiskOp&)> fault;
