@@ -5,10 +5,12 @@
 //
 // The saves run on a recording in-memory disk: they move words between levels
 // as answers do (a right answer moves one word up: two files change), add a
-// word, change nothing, and follow an edit by another program. Each crash
-// state is built as a fresh disk, where a new LessonFiles reads the lesson
-// (which recovers), reads it again (recovery changes nothing more), and saves
-// a further change that must read back.
+// word, change nothing, and follow an edit by another program; in a plain
+// folder, in a folder that takes no new files (the journal then carries the
+// bytes and lives in the state folder), and with level files that are links
+// into another folder. Each crash state is built as a fresh disk, where a new
+// LessonFiles reads the lesson (which recovers), reads it again (recovery
+// changes nothing more), and saves a further change that must read back.
 #include "store/failure.h"
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
@@ -16,11 +18,13 @@
 #include "tests/support/memoryfolder.h"
 #include "tests/support/testsupport.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 using qe::LessonLists;
@@ -88,13 +92,13 @@ std::string Difference(const LessonLists& got, const LessonLists& want)
     return text.empty() ? " same words, other levels" : text;
 }
 
-// The names a save leaves beside the level files, with their sizes.
+// The names a save leaves beside the files (temporary files, journals), with their sizes.
 std::string Leftovers(const MemoryDisk& disk)
 {
     std::string text;
     for (const auto& [path, bytes] : disk.Files())
-        if (path.compare(0, Folder.size() + 2, Folder + "/.") == 0)
-            text += " " + path.substr(Folder.size() + 1) + " (" + std::to_string(bytes.size()) + " bytes)";
+        if (path.compare(path.rfind('/'), 2, "/.") == 0)
+            text += " " + path + " (" + std::to_string(bytes.size()) + " bytes)";
     return text.empty() ? " none" : text;
 }
 
@@ -115,7 +119,6 @@ struct Step {
     std::string what;
     std::function<void(LessonLists&)> change;  // the change to the lesson
     std::function<void(MemoryDisk&)> outside;  // made by another program: how
-    int filesChanged = 0;                      // level files whose bytes change
     bool closes = false;
 };
 
@@ -125,11 +128,21 @@ class TestCrashStates : public QObject {
     Q_OBJECT
 
 private slots:
+    void everyCrashStateReadsAsOldOrNewLesson_data();
     void everyCrashStateReadsAsOldOrNewLesson();
 };
 
+void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("plain folder") << "plain";
+    QTest::newRow("folder that takes no new files") << "read-only";
+    QTest::newRow("levels 1 and 2 linked into another folder") << "links";
+}
+
 void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 {
+    QFETCH(QString, setup);
     const std::vector<std::string> words = {
         "house/huis", "tree;wood/boom", "dog/hond", "cat/kat",
         "to walk/lopen;wandelen", "red/rood", "bread/brood", "water/water",
@@ -139,24 +152,38 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     MemoryFolder folder;
     MemoryDisk& live = folder.disk;
     {
-        LevelList first(words.begin(), words.end());
-        live.Put(Folder + "/1-1.enn", qe::FormatLevelText(first));
+        const std::string firstLevel = qe::FormatLevelText(LevelList(words.begin(), words.end()));
         live.Put(Folder + "/2-1.enn", otherLesson);
         QCOMPARE(live.MakeFolders(StateFolder), 0);
         live.SyncFolder(qe::test::ParentOf(StateFolder));
+        if (setup == "links") {
+            live.Put("/shared/1-1.enn", firstLevel);
+            live.Put("/shared/1-2.enn", "");
+            QCOMPARE(live.MakeLink(Folder + "/1-1.enn", "/shared/1-1.enn"), 0);
+            QCOMPARE(live.MakeLink(Folder + "/1-2.enn", "../shared/1-2.enn"), 0);
+            live.SyncFolder(Folder);
+        } else {
+            live.Put(Folder + "/1-1.enn", firstLevel);
+        }
+        if (setup == "read-only") {
+            // Every level file exists and may be written; no new name may be made.
+            for (int level = 2; level <= qe::LevelCount; ++level)
+                live.Put(Folder + "/1-" + std::to_string(level) + ".enn", "");
+            QCOMPARE(live.Chmod(Folder, 0555), 0);
+        }
     }
     live.ClearLog();
     const MemoryDisk base = live;
 
     const std::vector<Step> steps = {
-        {"open the lesson", nullptr, nullptr, 0},
-        {"first answer: house 1->2, empty levels made", [&](LessonLists& l) { Move(l, words[0], 1, 2); }, nullptr, 5},
-        {"tree 1->2", [&](LessonLists& l) { Move(l, words[1], 1, 2); }, nullptr, 2},
-        {"house 2->3", [&](LessonLists& l) { Move(l, words[0], 2, 3); }, nullptr, 2},
-        {"dog 1->2", [&](LessonLists& l) { Move(l, words[2], 1, 2); }, nullptr, 2},
-        {"tree 2->1 (down)", [&](LessonLists& l) { Move(l, words[1], 2, 1); }, nullptr, 2},
-        {"a word added", [&](LessonLists& l) { l[0].push_back("apple;pear/appel"); }, nullptr, 1},
-        {"nothing changed", [&](LessonLists&) {}, nullptr, 0},
+        {"open the lesson", nullptr, nullptr},
+        {"first answer: house 1->2, empty levels made", [&](LessonLists& l) { Move(l, words[0], 1, 2); }, nullptr},
+        {"tree 1->2", [&](LessonLists& l) { Move(l, words[1], 1, 2); }, nullptr},
+        {"house 2->3", [&](LessonLists& l) { Move(l, words[0], 2, 3); }, nullptr},
+        {"dog 1->2", [&](LessonLists& l) { Move(l, words[2], 1, 2); }, nullptr},
+        {"tree 2->1 (down)", [&](LessonLists& l) { Move(l, words[1], 2, 1); }, nullptr},
+        {"a word added", [&](LessonLists& l) { l[0].push_back("apple;pear/appel"); }, nullptr},
+        {"nothing changed", [&](LessonLists&) {}, nullptr},
         {"another program adds a word to levels 1 and 3, in place",
          [&](LessonLists& l) {
              l[0].push_back("egg/ei");
@@ -166,14 +193,13 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
              for (const auto& [name, word] : {std::pair{"/1-1.enn", "egg/ei"}, std::pair{"/1-3.enn", "milk/melk"}}) {
                  const auto now = disk.Get(Folder + name);
                  QVERIFY(now.has_value());
-                 QCOMPARE(disk.Overwrite(Folder + name, *now + word + "\r\n", true), 0);
+                 QCOMPARE(disk.Overwrite(disk.Resolve(Folder + name), *now + word + "\r\n", true), 0);
              }
-         },
-         2},
-        {"cat 1->2 after that edit", [&](LessonLists& l) { Move(l, words[3], 1, 2); }, nullptr, 2},
-        {"house 3->4", [&](LessonLists& l) { Move(l, words[0], 3, 4); }, nullptr, 2},
-        {"red 1->2", [&](LessonLists& l) { Move(l, words[5], 1, 2); }, nullptr, 2},
-        {"the program closes", nullptr, nullptr, 0, true},
+         }},
+        {"cat 1->2 after that edit", [&](LessonLists& l) { Move(l, words[3], 1, 2); }, nullptr},
+        {"house 3->4", [&](LessonLists& l) { Move(l, words[0], 3, 4); }, nullptr},
+        {"red 1->2", [&](LessonLists& l) { Move(l, words[5], 1, 2); }, nullptr},
+        {"the program closes", nullptr, nullptr, true},
     };
 
     // Run the series on the recording disk; what each step starts from and
@@ -186,6 +212,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     std::vector<LessonLists> before(steps.size()), after(steps.size());
     std::vector<std::size_t> firstOp(steps.size()), endOp(steps.size());
+    std::vector<int> filesChanged(steps.size());  // level files made or given other bytes
     std::optional<Store> store;
     store.emplace(folder);
     LessonLists memory;
@@ -194,6 +221,9 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         const Step& step = steps[i];
         live.SetPhase(static_cast<int>(i));
         before[i] = readCopy(live);
+        std::array<bool, qe::LevelCount> existed{};
+        for (int level = 0; level < qe::LevelCount; ++level)
+            existed[level] = live.Get(Folder + "/1-" + std::to_string(level + 1) + ".enn").has_value();
         firstOp[i] = live.log().size();
         if (i == 0) {
             memory = store->Read();
@@ -219,6 +249,10 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         }
         endOp[i] = live.log().size();
         after[i] = readCopy(live);
+        for (int level = 0; level < qe::LevelCount; ++level) {
+            const bool exists = live.Get(Folder + "/1-" + std::to_string(level + 1) + ".enn").has_value();
+            filesChanged[i] += exists != existed[level] || before[i][level] != after[i][level] ? 1 : 0;
+        }
         if (!step.outside)
             QVERIFY2(after[i] == memory, step.what.c_str());
     }
@@ -226,7 +260,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     // Syncs per step, and which steps changed two files (an answer).
     for (std::size_t i = 0; i < steps.size(); ++i)
         qInfo("step %2zu %-48s %d files changed: %3zu operations, %d syncs", i, steps[i].what.c_str(),
-              steps[i].filesChanged, endOp[i] - firstOp[i], live.SyncsIn(firstOp[i], endOp[i]));
+              filesChanged[i], endOp[i] - firstOp[i], live.SyncsIn(firstOp[i], endOp[i]));
 
     const CrashStates states(base, live);
     const std::size_t total = states.log().size();
@@ -249,6 +283,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     std::map<std::string, int> kinds;  // violations by step and what went wrong
     std::vector<std::string> unsettled;  // states the first read left for the second to change
     std::size_t recoveryStates = 0;      // states of a crash during recovery
+    std::set<std::size_t> recoveredOld, recoveredNew;  // steps some crash state undid, or finished
     std::unordered_set<std::size_t> duringSeen;
     std::unordered_set<std::size_t> recoveredSeen;  // what recovery left, by step: checked further once
     const auto started = std::chrono::steady_clock::now();
@@ -284,6 +319,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
                  "; after a second:" + Leftovers(crashed.disk));
             return;
         }
+        (read == now ? recoveredNew : recoveredOld).insert(step);
         if (crashed.disk.Get(Folder + "/2-1.enn") != otherLesson) {
             fail("lesson 2 was touched");
             return;
@@ -372,7 +408,13 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         }
     }
     QVERIFY2(violations.empty(), qPrintable(QString("%1 crash states break the lesson").arg(violations.size())));
-    QVERIFY(counts.visited > 1000);
+    // The exploration reached both sides of every save that changed the lesson.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].outside || before[i] == after[i])
+            continue;
+        QVERIFY2(recoveredOld.count(i), steps[i].what.c_str());
+        QVERIFY2(recoveredNew.count(i), steps[i].what.c_str());
+    }
 }
 
 QE_TEST_MAIN(TestCrashStates)
