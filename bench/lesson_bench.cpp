@@ -6,8 +6,9 @@
 //      bare:   the same five files written with write, fsync and rename,
 //              then read back and split into lines, nothing else;
 //      add:    a pair added (appended to level 1, saved, read back, next word).
-// Prints: "<median ms> <min ms> <peak resident KiB>". One mode a process, so
-// that the peak memory belongs to it.
+// Prints: "<median ms> <min ms> <peak resident KiB> <syncs per repeat>". One
+// mode a process, so that the peak memory belongs to it. The syncs are
+// counted by bench/slowsync.cpp when it is preloaded, else shown as "-".
 #include "drill/drill.h"
 #include "drill/drillview.h"
 #include "store/lessonfiles.h"
@@ -23,6 +24,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
+
+// Given by the preloaded slow disk, if any.
+extern "C" long qe_sync_count() __attribute__((weak));
 
 namespace {
 
@@ -153,6 +157,7 @@ int main(int argc, char** argv)
         bareTexts[1] = qe::FormatLevelText(moved);
     }
 
+    const long syncsBefore = qe_sync_count ? qe_sync_count() : 0;
     for (int i = 0; i < repeats; ++i) {
         double ms = 0;
         if (mode == "answer") {
@@ -184,9 +189,16 @@ int main(int argc, char** argv)
         }
         times.push_back(ms);
     }
+    std::string syncs = "-";
+    if (qe_sync_count && repeats > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f",
+                      static_cast<double>(qe_sync_count() - syncsBefore) / repeats);
+        syncs = text;
+    }
     std::sort(times.begin(), times.end());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.3f %.3f %ld\n", times[times.size() / 2], times.front(), usage.ru_maxrss);
+    std::printf("%.3f %.3f %ld %s\n", times[times.size() / 2], times.front(), usage.ru_maxrss, syncs.c_str());
     return 0;
 }

@@ -29,6 +29,7 @@
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
 #include "store/textencoding.h"
+#include "tests/support/memoryfolder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,67 +299,72 @@ void CheckEncoding(std::string_view bytes)
     }
 }
 
-// --- An in-memory folder that can be cut short like a killed process.
+// --- An in-memory folder that can be cut short like a killed process: the
+// tests' in-memory disk (tests/support/memoryfolder.h), with its files and
+// its kill switch under the names these checks use.
 
-struct Killed {};
+using Killed = qe::test::MemoryDisk::Killed;
 
-class MemoryFolder : public qe::FileOps {
+constexpr const char* Folder = "/mem";
+
+class MemoryFolder : public qe::test::MemoryFolder {
 public:
-    std::map<std::string, std::string> files;
-    long stepsBeforeKill = -1;  // -1: never
+    std::map<std::string, std::string> files;  // path -> bytes, as after the last operation
+    long stepsBeforeKill = -1;  // -1: never; else operations before the kill; -2: killed
 
-    qe::FileRead ReadAll(const std::string& path) override
+    MemoryFolder()
     {
-        const auto it = files.find(path);
-        if (it == files.end())
-            return {qe::ReadStatus::Missing, {}};
-        return {qe::ReadStatus::Read, it->second};
+        disk.recording = false;
+        disk.MakeFolders(Folder);
     }
-    qe::WriteResult WriteDurably(const std::string& path, std::string_view bytes) override
+
+    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
+                   std::optional<std::uint32_t> gid, bool sync) override
     {
-        if (Step()) {
-            files[path] = std::string(bytes.substr(0, bytes.size() / 2));  // half written
-            throw Killed{};
-        }
-        files[path] = std::string(bytes);
-        return qe::WriteResult::Written;
+        return Run([&] { return disk.Create(path, bytes, mode, gid, sync); });
     }
-    bool MayReplace(const std::string&) override { return true; }
-    bool Exists(const std::string& path) override { return files.count(path) != 0; }
-    bool Rename(const std::string& from, const std::string& to) override
+    int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override
     {
-        if (Step())
-            throw Killed{};
-        const auto it = files.find(from);
-        if (it == files.end())
-            return false;
-        std::string bytes = std::move(it->second);
-        files.erase(it);
-        files[to] = std::move(bytes);
-        return true;
+        return Run([&] { return disk.Overwrite(path, bytes, sync); });
     }
-    void Remove(const std::string& path) override
+    int Rename(const std::string& from, const std::string& to) override
     {
-        if (Step())
-            throw Killed{};
-        files.erase(path);
+        return Run([&] { return disk.Rename(from, to); });
     }
-    void SyncFolder(const std::string&) override
-    {
-        if (Step())
-            throw Killed{};
-    }
+    int Remove(const std::string& path) override { return Run([&] { return disk.Unlink(path); }); }
+    int SyncFolder(const std::string& folder) override { return Run([&] { return disk.SyncFolder(folder); }); }
+    int MakeFolders(const std::string& folder) override { return Run([&] { return disk.MakeFolders(folder); }); }
 
 private:
-    bool Step()
+    template <typename Operation>
+    int Run(Operation operation)
     {
-        if (stepsBeforeKill < 0)
-            return false;
-        return stepsBeforeKill-- == 0;
+        disk.opsBeforeKill = stepsBeforeKill;
+        struct Settle {
+            MemoryFolder& folder;
+            ~Settle()
+            {
+                folder.stepsBeforeKill = folder.disk.opsBeforeKill;
+                folder.files = folder.disk.Files();
+            }
+        } settle{*this};
+        return operation();
     }
 };
 
-constexpr const char* Folder = "mem";
+// While the lesson is open its last save keeps its journal until the next
+// save (or the close) has made its renames durable: no other leftovers.
+bool OnlyLevelFilesAndLastJournal(const MemoryFolder& folder)
+{
+    int journals = 0;
+    for (const auto& [path, bytes] : folder.files) {
+        if (path.rfind(std::string(Folder) + "/.", 0) != 0)
+            continue;
+        if (path.size() < 8 || path.compare(path.size() - 8, 8, ".journal") != 0 || ++journals > 1)
+            return false;
+    }
+    return true;
+}
 
 bool OnlyLevelFiles(const MemoryFolder& folder)
 {
@@ -370,23 +377,20 @@ qe::LessonLists ReadBack(MemoryFolder& folder, int lesson)
 {
     qe::LessonFiles files(Folder, &folder);
     const auto read = files.ReadLesson(lesson);
-    qe::LessonLists lists;
-    for (int i = 0; i < qe::LevelCount; ++i) {
-        QE_CHECK(read[i].status != qe::ReadStatus::Unreadable);
-        lists[i] = read[i].entries;
-    }
-    return lists;
+    for (int i = 0; i < qe::LevelCount; ++i)
+        QE_CHECK(read.disk[i].state != qe::LevelOnDisk::State::Protected);
+    return read.levels;
 }
 
 // A save cut short at every possible step gives the old or the new lesson.
 void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after, long killAt)
 {
     MemoryFolder folder;
+    qe::LessonOnDisk disk;
     {
         qe::LessonFiles files(Folder, &folder);
         qe::LessonLists lists = before;
-        qe::LevelFlags unreadable{};
-        files.WriteLesson(3, lists, unreadable);
+        files.WriteLesson(3, lists, disk);
         QE_CHECK(lists == before);
     }
     QE_CHECK(OnlyLevelFiles(folder));
@@ -397,8 +401,7 @@ void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after
     try {
         qe::LessonFiles files(Folder, &folder);
         qe::LessonLists lists = after;
-        qe::LevelFlags unreadable{};
-        files.WriteLesson(3, lists, unreadable);
+        files.WriteLesson(3, lists, disk);
     } catch (const Killed&) {
         killed = true;
     }
@@ -493,11 +496,12 @@ void CheckDrill(const LevelList& entries, std::string_view script)
     MemoryFolder folder;
     qe::LessonFiles files(Folder, &folder);
     {
-        qe::LevelFlags unreadable{};
+        qe::LessonOnDisk disk;
         auto one = lesson1;
-        files.WriteLesson(1, one, unreadable);
+        files.WriteLesson(1, one, disk);
+        disk = {};
         auto two = lesson2;
-        files.WriteLesson(2, two, unreadable);
+        files.WriteLesson(2, two, disk);
     }
     Multiset expected;
     for (const auto& list : lesson1)
@@ -582,7 +586,7 @@ void CheckDrill(const LevelList& entries, std::string_view script)
         for (const auto& list : ReadBack(folder, other))
             Add(now, list, +1);
         QE_CHECK(now == expected);
-        QE_CHECK(OnlyLevelFiles(folder));
+        QE_CHECK(OnlyLevelFilesAndLastJournal(folder));
     }
 
     // The closing save puts exactly that on disk.

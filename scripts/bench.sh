@@ -2,6 +2,7 @@
 # Benchmark of Quillex Engels: median figures and peak memory, each beside
 # the yardstick it is held against. Not a test: run it by hand.
 #   scripts/bench.sh [repeats]           default 11
+# QE_BENCH_PARTS: which measures (default "start answer add print");
 # QE_BENCH_BUILD: build folder (default build-bench, a Release build);
 # QE_BENCH_DIR:   where the lesson files go (default: inside the build folder,
 #                 so on the disk the program would use, not a RAM disk).
@@ -14,7 +15,11 @@
 #                 is saved and read back, the next word drawn) for lessons of
 #                 100, 10,000 and 100,000 words, beside the bare file work:
 #                 the same five files written with fsync and rename, read back
-#                 and split into lines; target at most 2 times
+#                 and split into lines; target at most 1.5 times
+#   answer, slow disk   the same with every sync made 15 ms slower
+#                 (QE_SLOW_SYNC_MS; bench/slowsync.cpp, preloaded), as on a
+#                 USB stick or an old hard disk, beside the yardstick on the
+#                 same slow disk; target at most 0.8 times
 #   add           adding a pair (append, save, read back, next word)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp)
@@ -24,8 +29,13 @@ repeats=${1:-11}
 build=${QE_BENCH_BUILD:-$here/build-bench}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target quillex-engels qe_lesson_bench qe_bare_dialog qe_bench_window \
-  qe_print_bench >/dev/null
+parts=" ${QE_BENCH_PARTS:-start answer add print} "
+has() { [[ $parts == *" $1 "* ]]; }
+targets=(qe_lesson_bench qe_slowsync)
+has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
+has print && targets+=(qe_print_bench)
+cmake --build "$build" --target "${targets[@]}" >/dev/null
+slow_ms=${QE_SLOW_SYNC_MS:-15}
 
 base=${QE_BENCH_DIR:-$build}
 mkdir -p "$base"
@@ -42,69 +52,90 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "MISSED") }'; }
 kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# --- Start-up, on an X server of our own.
-n=120
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if has start; then
+  # --- Start-up, on an X server of our own.
+  n=120
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-mkdir -p "$work/start" "$work/home" "$work/run"
-chmod 700 "$work/run"
-awk 'BEGIN { for (i = 0; i < 10000; i++) printf "word%06d;other%d/woord%06d\r\n", i, i % 7, i }' \
-  >"$work/start/1-1.enn"
-cp "$work/start/1-1.enn" "$work/lesson-10000"
-start_one() {  # start_one PROGRAM -> "ms kib"
-  (cd "$work/start" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
-    "$build/bench/qe_bench_window" 30000 "$1")
-}
-: >"$work/program.times"
-: >"$work/dialog.times"
-start_one "$build/app/quillex-engels" >/dev/null   # warm the caches once
-start_one "$build/bench/qe_bare_dialog" >/dev/null
-for _ in $(seq "$repeats"); do
-  start_one "$build/app/quillex-engels" >>"$work/program.times"
-  start_one "$build/bench/qe_bare_dialog" >>"$work/dialog.times"
-done
-cmp -s "$work/start/1-1.enn" "$work/lesson-10000" || { echo "the start-up runs changed the lesson"; exit 1; }
-program_ms=$(cut -d' ' -f1 "$work/program.times" | median)
-program_kib=$(cut -d' ' -f2 "$work/program.times" | median)
-dialog_ms=$(cut -d' ' -f1 "$work/dialog.times" | median)
-dialog_kib=$(cut -d' ' -f2 "$work/dialog.times" | median)
-start_ratio=$(ratio "$program_ms" "$dialog_ms")
+  mkdir -p "$work/start" "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  awk 'BEGIN { for (i = 0; i < 10000; i++) printf "word%06d;other%d/woord%06d\r\n", i, i % 7, i }' \
+    >"$work/start/1-1.enn"
+  cp "$work/start/1-1.enn" "$work/lesson-10000"
+  start_one() {  # start_one PROGRAM -> "ms kib"
+    (cd "$work/start" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
+      "$build/bench/qe_bench_window" 30000 "$1")
+  }
+  : >"$work/program.times"
+  : >"$work/dialog.times"
+  start_one "$build/app/quillex-engels" >/dev/null   # warm the caches once
+  start_one "$build/bench/qe_bare_dialog" >/dev/null
+  for _ in $(seq "$repeats"); do
+    start_one "$build/app/quillex-engels" >>"$work/program.times"
+    start_one "$build/bench/qe_bare_dialog" >>"$work/dialog.times"
+  done
+  cmp -s "$work/start/1-1.enn" "$work/lesson-10000" || { echo "the start-up runs changed the lesson"; exit 1; }
+  program_ms=$(cut -d' ' -f1 "$work/program.times" | median)
+  program_kib=$(cut -d' ' -f2 "$work/program.times" | median)
+  dialog_ms=$(cut -d' ' -f1 "$work/dialog.times" | median)
+  dialog_kib=$(cut -d' ' -f2 "$work/dialog.times" | median)
+  start_ratio=$(ratio "$program_ms" "$dialog_ms")
+fi
 
 # --- The lesson store and the drill, in-process.
-bench() {  # bench MODE ENTRIES -> "median_ms min_ms kib"
-  "$build/bench/qe_lesson_bench" "$1" "$2" "$repeats" "$work/$1-$2"
+# The syncs are counted by the slow-disk shim, which waits 0 ms on the plain disk.
+bench() {  # bench MODE ENTRIES [SYNC_MS] -> "median_ms min_ms kib syncs_per_repeat"
+  LD_PRELOAD="$build/bench/libqe_slowsync.so" QE_SLOW_SYNC_MS="${3:-0}" \
+    "$build/bench/qe_lesson_bench" "$1" "$2" "$repeats" "$work/$1-$2"
   rm -rf "${work:?}/$1-$2"
 }
 
 printf '\nQuillex Engels benchmark: %s repeats, medians; files in %s (%s)\n' \
   "$repeats" "$base" "$(df --output=fstype "$base" | tail -1)"
 printf '%s, %s cores\n\n' "$(uname -sr)" "$(nproc)"
-printf '%-34s %12s %12s %8s %8s %10s %10s\n' "measure" "program" "yardstick" "ratio" "target" "peak MiB" "yard MiB"
-printf '%-34s %10s ms %10s ms %8s %8s %10s %10s\n' "start-up, 10,000-word lesson" \
-  "$program_ms" "$dialog_ms" "$start_ratio" "$(verdict "$start_ratio" 1.2)" \
-  "$(kib_to_mib "$program_kib")" "$(kib_to_mib "$dialog_kib")"
-for size in 100 10000 100000; do
-  read -r a_ms _ a_kib < <(bench answer "$size")
-  read -r b_ms _ b_kib < <(bench bare "$size")
-  r=$(ratio "$a_ms" "$b_ms")
-  printf '%-34s %10s ms %10s ms %8s %8s %10s %10s\n' "answer in random order, $size" \
-    "$a_ms" "$b_ms" "$r" "$(verdict "$r" 2)" "$(kib_to_mib "$a_kib")" "$(kib_to_mib "$b_kib")"
-done
-for size in 100 10000 100000; do
-  read -r d_ms _ d_kib < <(bench add "$size")
-  printf '%-34s %10s ms %12s %8s %8s %10s %10s\n' "adding a pair, $size" "$d_ms" "-" "-" "-" \
-    "$(kib_to_mib "$d_kib")" "-"
-done
-print_out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
-  "$(((repeats + 1) / 2))")
-print_s=$(sed -n 's/^median wall time: \([0-9.]*\) s$/\1/p' <<<"$print_out")
-print_kib=$(sed -n 's/^peak RSS: \([0-9]*\) KiB$/\1/p' <<<"$print_out")
-printf '%-34s %10s ms %12s %8s %8s %10s %10s\n' "printout, 40 lessons to PDF" \
-  "$(awk -v s="$print_s" 'BEGIN { printf "%.1f", s * 1000 }')" "-" "-" "-" "$(kib_to_mib "$print_kib")" "-"
+row() {  # row MEASURE PROGRAM YARDSTICK RATIO TARGET PEAK YARD SYNCS
+  printf '%-40s %12s %12s %8s %8s %10s %10s %9s\n' "$@"
+}
+row "measure" "program" "yardstick" "ratio" "target" "peak MiB" "yard MiB" "syncs"
+if has start; then
+  row "start-up, 10,000-word lesson" "$program_ms ms" "$dialog_ms ms" "$start_ratio" \
+    "$(verdict "$start_ratio" 1.2)" "$(kib_to_mib "$program_kib")" "$(kib_to_mib "$dialog_kib")" "-"
+fi
+if has answer; then
+  for size in 100 10000 100000; do
+    read -r a_ms _ a_kib a_syncs < <(bench answer "$size")
+    read -r b_ms _ b_kib b_syncs < <(bench bare "$size")
+    r=$(ratio "$a_ms" "$b_ms")
+    row "answer in random order, $size" "$a_ms ms" "$b_ms ms" "$r" "$(verdict "$r" 1.5)" \
+      "$(kib_to_mib "$a_kib")" "$(kib_to_mib "$b_kib")" "$a_syncs/$b_syncs"
+  done
+  for size in 100 10000 100000; do
+    read -r a_ms _ a_kib a_syncs < <(bench answer "$size" "$slow_ms")
+    read -r b_ms _ b_kib b_syncs < <(bench bare "$size" "$slow_ms")
+    r=$(ratio "$a_ms" "$b_ms")
+    row "answer, slow disk ($slow_ms ms a sync), $size" "$a_ms ms" "$b_ms ms" "$r" "$(verdict "$r" 0.8)" \
+      "$(kib_to_mib "$a_kib")" "$(kib_to_mib "$b_kib")" "$a_syncs/$b_syncs"
+  done
+fi
+if has add; then
+  for size in 100 10000 100000; do
+    read -r d_ms _ d_kib d_syncs < <(bench add "$size")
+    row "adding a pair, $size" "$d_ms ms" "-" "-" "-" "$(kib_to_mib "$d_kib")" "-" "$d_syncs"
+  done
+fi
+if has print; then
+  print_out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
+    "$(((repeats + 1) / 2))")
+  print_s=$(sed -n 's/^median wall time: \([0-9.]*\) s$/\1/p' <<<"$print_out")
+  print_kib=$(sed -n 's/^peak RSS: \([0-9]*\) KiB$/\1/p' <<<"$print_out")
+  row "printout, 40 lessons to PDF" "$(awk -v s="$print_s" 'BEGIN { printf "%.1f", s * 1000 }') ms" "-" "-" "-" \
+    "$(kib_to_mib "$print_kib")" "-" "-"
+fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write five files with\n'
-printf ' fsync and rename, read them back and split them into lines.)\n'
+printf ' fsync and rename, read them back and split them into lines;\n'
+printf ' syncs: fsync and fdatasync calls per answer, program/yardstick.)\n'
