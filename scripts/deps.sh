@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   fonts-liberation fonts-dejavu-core
+  libxcb1-dev
   xvfb xdotool x11-utils imagemagick
   poppler-utils
   cups cups-bsd cups-client printer-driver-cups-pdf
