@@ -20,9 +20,10 @@ folder_state() {
 
 # Runs another copy in the foreground (PROGRAM in FOLDER), at most QE_WAIT
 # seconds; sets second_status.
+run_as=()   # a command that starts the program as another user, if needed
 run_second() {  # run_second PROGRAM FOLDER
   second_status=0
-  (cd "$2" && exec timeout "$QE_WAIT" "${program_env[@]}" "$1") >>"$work/second.log" 2>&1 ||
+  (cd "$2" && exec timeout "$QE_WAIT" "${program_env[@]}" "${run_as[@]}" "$1") >>"$work/second.log" 2>&1 ||
     second_status=$?
 }
 
@@ -210,6 +211,33 @@ rescue_on_sigterm() {
   [ -z "$(visible_windows '^Quillex Engels$')" ] || fail "the rescue was told twice"
   key Escape
   wait_exit
+}
+
+# Level files writable, the folder not open for new files: the lock lives in
+# the runtime folder alone and still keeps a second copy out.
+read_only_folder() {
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  local n
+  for n in 2 3 4 5; do : >"$lesson/1-$n.enn"; done
+  chmod 666 "$lesson"/*.enn
+  if [ "$(id -u)" -eq 0 ]; then
+    # Root may write anywhere: run the program as nobody instead.
+    command -v setpriv >/dev/null || skip "running as root, and setpriv is missing"
+    chmod 755 "$work"
+    chown -R 65534:65534 "$work/home" "$work/run"
+    run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  fi
+  chmod 555 "$lesson"
+  start_program "${run_as[@]}"
+  [ ! -e "$lock_file" ] || fail "a lock file was made in the folder"
+  [ -n "$(find "$work/run" -name 'quillex-engels-*.lock')" ] || fail "no lock in the runtime folder"
+  expect_raised_by "$QE_PROGRAM" "$lesson" "a second copy" read-only
+  # SIGTERM ends it whether or not a save can work in such a folder.
+  kill -TERM "$program_pid"
+  wait_exit
+  expect_file 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  [ -z "$(find "$work/run" -name 'quillex-engels-*.lock')" ] || fail "the runtime lock stayed"
+  chmod 755 "$lesson"
 }
 
 "$scenario"

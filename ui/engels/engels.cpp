@@ -484,8 +484,9 @@ bool TQuillexEn::RescueLesson(const QString& failure)
         files.emplace_back(QString::fromStdString(qe::LevelFileName(lesson, level)),
                            QByteArray::fromStdString(qe::FormatLevelText(list)));
         if (state.Unreadable[static_cast<std::size_t>(level - 1)])
-            unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: het "
-                                         "staat hier leeg en is in de lessenmap niet veranderd.\n")
+            unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: hier staan "
+                                         "alleen de woorden die er daarna in kwamen; het bestand in de "
+                                         "lessenmap is niet veranderd.\n")
                               .arg(QString::fromStdString(qe::LevelFileName(lesson, level)));
     }
     const QString folder = QFileInfo(QString::fromStdString(files_.folder())).canonicalFilePath();
