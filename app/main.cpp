@@ -1,5 +1,6 @@
 // Quillex Engels: start-up and shutdown.
 #include "platform/application.h"
+#include "platform/programtexts.h"
 #include "platform/termination.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     qe::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillex Engels"));
+    QApplication::setApplicationName(qe::ApplicationTitle);
     QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
 

@@ -10,7 +10,10 @@
 //     doubled, on disk or in memory;
 //   - the same script decides where a save of the lesson is cut short, as if
 //     the program were killed there; the next read must give the lesson as it
-//     was before that save or as it would have been after it, never a mix.
+//     was before that save or as it would have been after it, never a mix;
+//   - all the bytes are read as a level file in whatever encoding they seem
+//     to have: the detection agrees with a plain restatement of UTF-8, and a
+//     file read without complaint is written back to the very same bytes.
 //
 // libFuzzer calls LLVMFuzzerTestOneInput; the corpus replay program calls it
 // with every file of fuzz/corpus. A broken property aborts with its line.
@@ -26,6 +29,7 @@
 #include "store/fileops.h"
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
+#include "store/textencoding.h"
 #include "tests/drill/fakeclock.h"
 #include "tests/drill/fakeview.h"
 
@@ -226,6 +230,96 @@ void CheckText(std::string_view bytes)
         QE_CHECK(qe::AnswerMatches(entries[i], entries[i + 1]) ==
                  ReferenceMatches(entries[i], entries[i + 1]));
     CheckNewPair(bytes);
+}
+
+// --- Encodings.
+
+// Valid UTF-8 by the book: lead byte patterns, continuation bytes, the
+// shortest form, no surrogates, nothing above U+10FFFF.
+bool ReferenceIsUtf8(std::string_view bytes, bool& multiByte)
+{
+    multiByte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        std::uint32_t c = 0;
+        if ((lead & 0x80) == 0) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2;
+            c = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3;
+            c = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4;
+            c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = c << 6 | (next & 0x3F);
+        }
+        const std::uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (c < smallest || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return false;
+        multiByte = true;
+        i += length;
+    }
+    return true;
+}
+
+void CheckEncoding(std::string_view bytes)
+{
+    const qe::DecodedLevel decoded = qe::DecodeLevelBytes(bytes);
+    if (!decoded.ok) {
+        QE_CHECK(!decoded.problem.empty());
+        QE_CHECK(decoded.text.empty());
+    } else {
+        QE_CHECK(decoded.problem.empty());
+        QE_CHECK(decoded.text.find('\0') == std::string::npos);
+        // Written back as read: not one byte differs.
+        QE_CHECK(qe::EncodeLevelText(decoded.text, decoded.encoding) == bytes);
+        if (decoded.encoding == qe::TextEncoding::Windows1252)
+            QE_CHECK(decoded.text == bytes);
+        // What a save writes is read back as the same entries, in the same
+        // encoding: a save changes line ends only, which are ASCII.
+        const std::string saved = qe::EncodeLevelText(
+            qe::FormatLevelText(qe::ParseLevelText(decoded.text)), decoded.encoding);
+        const qe::DecodedLevel again = qe::DecodeLevelBytes(saved);
+        QE_CHECK(again.ok);
+        QE_CHECK(qe::ParseLevelText(again.text) == qe::ParseLevelText(decoded.text));
+        QE_CHECK(again.encoding == decoded.encoding);
+    }
+
+    const bool bom16 = bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+    const bool bom8 = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    const bool nul = bytes.find('\0') != std::string_view::npos;
+    if (bom16) {
+        QE_CHECK(decoded.encoding == (bytes[0] == '\xFF' ? qe::TextEncoding::Utf16LeBom
+                                                          : qe::TextEncoding::Utf16BeBom));
+        if (bytes.size() % 2 != 0)
+            QE_CHECK(!decoded.ok);
+    } else if (bom8) {
+        bool multiByte = false;
+        QE_CHECK(decoded.encoding == qe::TextEncoding::Utf8Bom);
+        if (!ReferenceIsUtf8(bytes.substr(3), multiByte) || nul)
+            QE_CHECK(!decoded.ok);
+    } else {
+        bool multiByte = false;
+        const bool utf8 = ReferenceIsUtf8(bytes, multiByte) && multiByte;
+        QE_CHECK(decoded.encoding == (utf8 ? qe::TextEncoding::Utf8 : qe::TextEncoding::Windows1252));
+        if (nul)
+            QE_CHECK(!decoded.ok);
+        if (!utf8)
+            QE_CHECK(decoded.ok == !nul);
+    }
 }
 
 // --- An in-memory folder that can be cut short like a killed process.
@@ -536,6 +630,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckText(bytes);
+    CheckEncoding(bytes);
 
     const auto nul = bytes.find('\0');
     const std::string_view script = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);

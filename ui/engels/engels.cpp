@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/failureguard.h"
 #include "platform/groupstyle.h"
+#include "platform/programtexts.h"
 #include "printing/printout.h"
 #include "resources/images.h"
 #include "ui/engels/keyboardconduct.h"
@@ -113,7 +114,7 @@ TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
     : QDialog(parent), files_(folder.toStdString()), drill_(*this, files_)
 {
     setObjectName(QStringLiteral("QuillexEn"));
-    setWindowTitle(QStringLiteral("Zandoro Quillex Engels bovenbouw 1.0"));
+    setWindowTitle(qe::MainWindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -211,13 +212,11 @@ void TQuillexEn::BuildControls()
     rRichtingItems[1]->setText(QStringLiteral("Nederlands --> Engels"));
     rRichtingItems[0]->setChecked(true);
 
-    const QString maker = QStringLiteral("Quillex Engels wordt gemaakt door het Quillex-team.");
-    lCopyright1 = Label(this, "lCopyright1", 0, 340, 561, 13,
-                        QStringLiteral("Quillex Engels is gratis: gebruiken en doorgeven mag."));
-    lCopyright2 = Label(this, "lCopyright2", 0, 353, 561, 13, QStringLiteral("quillex-engels.example.org"));
+    lCopyright1 = Label(this, "lCopyright1", 0, 340, 561, 13, qe::CopyrightNotice);
+    lCopyright2 = Label(this, "lCopyright2", 0, 353, 561, 13, qe::WebAddress);
     for (QLabel* notice : {lCopyright1, lCopyright2}) {
         notice->setAlignment(Qt::AlignCenter);
-        notice->setToolTip(maker);
+        notice->setToolTip(qe::MakerNotice);
     }
     for (auto [notice, colour] : {std::pair{lCopyright1, Qt::red}, std::pair{lCopyright2, Qt::blue}}) {
         QPalette palette = notice->palette();
@@ -551,7 +550,7 @@ void TQuillexEn::ShowLevel(int index)
 
 void TQuillexEn::ReportUnreadable(const std::string& fileName)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillex Engels"),
+    auto* box = new QMessageBox(QMessageBox::Warning, qe::ApplicationTitle,
                                 QStringLiteral("Het bestand %1 bestaat, maar kan niet gelezen worden. "
                                                "Dit level blijft leeg en het bestand wordt niet overschreven.")
                                     .arg(QString::fromStdString(fileName)),
