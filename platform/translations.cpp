@@ -1,5 +1,7 @@
 #include "platform/translations.h"
 
+#include "platform/programtexts.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -9,7 +11,7 @@ namespace qe {
 
 void SetApplicationIdentity()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Quillex Engels"));
+    QCoreApplication::setApplicationName(ApplicationTitle);
     QCoreApplication::setApplicationVersion(QStringLiteral(QE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
 }

@@ -1,5 +1,7 @@
 #include "ui/greetz/greetz.h"
 
+#include "platform/programtexts.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
@@ -48,7 +50,7 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Greetings"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Quillex Engels"));
+    setWindowTitle(qe::ApplicationTitle);
     setFixedSize(489, 209);
     setFont(WindowFont());
 
