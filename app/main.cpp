@@ -1,8 +1,10 @@
 // Quillex Engels: start-up and shutdown.
 #include "app/startup.h"
 #include "platform/application.h"
+#include "platform/commandline.h"
 #include "platform/folderlock.h"
 #include "platform/termination.h"
+#include "platform/translations.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
@@ -16,9 +18,13 @@
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer before any window or file.
+    if (const auto exitCode = qe::AnswerCommandLine(argc, argv))
+        return *exitCode;
+
     qe::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillex Engels"));
-    QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
+    qe::SetApplicationIdentity();
+    qe::LoadQtTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
 
     // One program per lesson folder, locked before the first level file is

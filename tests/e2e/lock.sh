@@ -71,11 +71,12 @@ two_copies() {
   put 1-1.enn 'one/een\r\ntwo/twee\r\n'
   # The launcher works in $XDG_DATA_HOME/quillex-engels: the same folder here,
   # reached through a link (the lock goes by the folder's real path).
-  mkdir -p "$work/bin" "$work/home/.local/share"
-  cp "$source_dir/packaging/quillex-engels-launcher" "$work/bin/"
-  ln -s "$QE_PROGRAM" "$work/bin/quillex-engels"
+  # Laid out as installed: the launcher in bin, the program in libexec.
+  mkdir -p "$work/prefix/bin" "$work/prefix/libexec/quillex-engels" "$work/home/.local/share"
+  cp "$source_dir/packaging/quillex-engels-launcher" "$work/prefix/bin/quillex-engels"
+  ln -s "$QE_PROGRAM" "$work/prefix/libexec/quillex-engels/quillex-engels"
   ln -s "$lesson" "$work/home/.local/share/quillex-engels"
-  launcher="$work/bin/quillex-engels-launcher"
+  launcher="$work/prefix/bin/quillex-engels"
 
   # The same program twice, then the launcher while the program runs.
   start_program

@@ -1,6 +1,7 @@
 #include "ui/engels/engels.h"
 
-#include "platform/clock.h"
+#include "drill/newpair.h"
+#include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/failureguard.h"
 #include "platform/groupstyle.h"
@@ -10,6 +11,7 @@
 #include "store/levelfile.h"
 #include "printing/printout.h"
 #include "resources/images.h"
+#include "ui/engels/accessibility.h"
 #include "ui/engels/keyboardconduct.h"
 #include "ui/engels/mistakebar.h"
 #include "ui/greetz/greetz.h"
@@ -105,15 +107,16 @@ QGroupBox* Group(QWidget* parent, const char* name, int left, int top, int width
     return group;
 }
 
-QString TrimmedBlanks(const QString& text)
+// A field's text at the boundary of the code page. Unicode's own line
+// breaks count as line breaks.
+qe::TypedText Typed(QString text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.unicode() == 0x85)
+            c = QLatin1Char('\n');
+    if (auto bytes = qe::ToWindows1252(text))
+        return {std::move(*bytes), {}};
+    return {{}, qe::CharactersOutsideWindows1252(text).toStdString()};
 }
 
 }  // namespace
@@ -226,11 +229,6 @@ void TQuillexEn::BuildControls()
         notice->setAlignment(Qt::AlignCenter);
         notice->setToolTip(qe::MakerNotice);
     }
-    for (auto [notice, colour] : {std::pair{lCopyright1, Qt::red}, std::pair{lCopyright2, Qt::blue}}) {
-        QPalette palette = notice->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        notice->setPalette(palette);
-    }
 
     bPrint = Button(this, "bPrint", 8, 344, 89, 25, QStringLiteral("&Print"));
     bPrint->setIcon(qe::Glyph(QStringLiteral("print")));
@@ -288,6 +286,18 @@ void TQuillexEn::BuildControls()
     keyboard_->AddGroup({bPrint, bSluiten});
 
     // Wiring.
+    // The settings go to the drill as they change, whoever changes them; the
+    // drill then uses them at the moments it would have read the controls.
+    connect(icLes, &QComboBox::currentIndexChanged, this, [this](int index) { drill_.SelectLesson(index); });
+    connect(levelGroup_, &QButtonGroup::idToggled, this, [this](int index, bool pressed) {
+        if (pressed)
+            drill_.SelectLevel(index);
+    });
+    connect(rRichtingItems[1], &QRadioButton::toggled, this,
+            [this](bool dutchShown) { drill_.SetDirection(dutchShown ? 1 : 0); });
+    connect(icDoorElkaar, &QCheckBox::toggled, this, [this](bool on) { drill_.SetRandomOrder(on); });
+    connect(icAutoLevel, &QCheckBox::toggled, this, [this](bool on) { drill_.SetAutoLevel(on); });
+
     connect(obOK, &QPushButton::clicked, this, &TQuillexEn::obOKClick);
     connect(sbLeeg, &QPushButton::clicked, this, &TQuillexEn::sbLeegClick);
     connect(icLes, &QComboBox::currentIndexChanged, this, &TQuillexEn::icLesClick);
@@ -299,6 +309,8 @@ void TQuillexEn::BuildControls()
     connect(bSluiten, &QPushButton::clicked, this, &TQuillexEn::bSluitenClick);
     teEngels->installEventFilter(this);
     teNederlands->installEventFilter(this);
+
+    qe::MakeAccessible(*this);
 }
 
 void TQuillexEn::FormCreate()
@@ -309,8 +321,19 @@ void TQuillexEn::FormCreate()
             icLes->setCurrentIndex(0);
         }
         SetLevel(0);
+        PushSettings();
         drill_.Start();
     });
+}
+
+void TQuillexEn::PushSettings()
+{
+    drill_.SelectLesson(icLes->currentIndex());
+    drill_.SelectLevel(GetLevel());
+    drill_.SetDirection(rRichtingItems[1]->isChecked() ? 1 : 0);
+    drill_.SetRandomOrder(icDoorElkaar->isChecked());
+    drill_.SetAutoLevel(icAutoLevel->isChecked());
+    drill_.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
 }
 
 void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greetings)
@@ -342,14 +365,14 @@ int TQuillexEn::GetLevel() const
 
 void TQuillexEn::SetLevel(int index)
 {
-    isLevel[static_cast<std::size_t>(index)]->setChecked(true);
+    isLevel[static_cast<std::size_t>(index)]->setChecked(true);  // idToggled tells the drill
 }
 
 // Handlers.
 
 void TQuillexEn::obOKClick()
 {
-    qe::Guarded(this, [this] { drill_.Answer(); });
+    qe::Guarded(this, [this] { drill_.Answer(Typed(oeVertaling->text())); });
 }
 
 void TQuillexEn::sbLeegClick()
@@ -375,29 +398,14 @@ void TQuillexEn::ibLevelPlusClick()
 void TQuillexEn::tbToevoegenClick()
 {
     qe::Guarded(this, [this] {
-        const QString english = teEngels->text();
-        const QString dutch = teNederlands->text();
-        if (TrimmedBlanks(english).isEmpty()) {
-            teEngels->setFocus();
-            SetNotice("Je moet een woord typen om toe te voegen!");
+        const auto pair = qe::CheckNewPair(Typed(teEngels->text()), Typed(teNederlands->text()));
+        if (!pair.accepted) {
+            (pair.field == qe::PairField::English ? teEngels : teNederlands)->setFocus();
+            if (!pair.notice.empty())
+                ShowNotice(pair.notice);
             return;
         }
-        if (TrimmedBlanks(dutch).isEmpty()) {
-            teNederlands->setFocus();
-            return;
-        }
-        const auto englishBytes = qe::ToWindows1252(english);
-        const auto dutchBytes = qe::ToWindows1252(dutch);
-        if (!englishBytes || !dutchBytes) {
-            // The lesson files hold Windows-1252 only: refuse rather than store "?".
-            QLineEdit* field = englishBytes ? teNederlands : teEngels;
-            field->setFocus();
-            StatusPanels[1]->setText(
-                QStringLiteral("Het teken %1 kan niet in een les bewaard worden; pas het woord aan.")
-                    .arg(qe::CharactersOutsideWindows1252(field->text())));
-            return;
-        }
-        drill_.AppendPair(*englishBytes, *dutchBytes);
+        drill_.AppendPair(pair.english, pair.dutch);
         teEngels->clear();
         teNederlands->clear();
         drill_.Reload();
@@ -584,91 +592,58 @@ bool TQuillexEn::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// The drill's view of the window.
-
-int TQuillexEn::LessonIndex() const
-{
-    return icLes->currentIndex();
-}
-
-int TQuillexEn::Direction() const
-{
-    return rRichtingItems[1]->isChecked() ? 1 : 0;
-}
-
-bool TQuillexEn::RandomOrder() const
-{
-    return icDoorElkaar->isChecked();
-}
-
-bool TQuillexEn::AutoLevel() const
-{
-    return icAutoLevel->isChecked();
-}
-
-std::string TQuillexEn::TypedAnswer() const
-{
-    const QString text = oeVertaling->text();
-    if (auto bytes = qe::ToWindows1252(text))
-        return *bytes;
-    // A character that no lesson file can hold can match no entry; NUL, which
-    // no entry contains, stands in for it.
-    std::string bytes;
-    for (const QChar c : text) {
-        const auto byte = qe::ToWindows1252(QString(c));
-        bytes += byte ? *byte : std::string(1, '\0');
-    }
-    return bytes;
-}
+// What the drill shows.
 
 void TQuillexEn::ClearAnswer()
 {
     oeVertaling->clear();
 }
 
-std::string TQuillexEn::Word() const
+void TQuillexEn::ShowWord(const std::string& word)
 {
-    return qe::ToWindows1252(osWoord->text()).value_or(std::string());
+    osWoord->setText(qe::FromWindows1252(word));
 }
 
-void TQuillexEn::SetWord(const std::string& text)
-{
-    osWoord->setText(qe::FromWindows1252(text));
-}
-
-void TQuillexEn::SetPreviousTranslation(const std::string& text)
+void TQuillexEn::ShowPreviousTranslation(const std::string& text)
 {
     osVVertaling->setText(qe::FromWindows1252(text));
 }
 
-void TQuillexEn::SetVerdict(const std::string& text)
+void TQuillexEn::ShowVerdict(const std::string& text)
 {
-    StatusPanels[0]->setText(QString::fromStdString(text));
+    qe::SetAnnounced(StatusPanels[0], QString::fromStdString(text));
 }
 
-void TQuillexEn::SetNotice(const std::string& text)
+void TQuillexEn::ShowNotice(const std::string& text)
 {
-    StatusPanels[1]->setText(QString::fromStdString(text));
+    qe::SetAnnounced(StatusPanels[1], QString::fromStdString(text));
 }
 
-void TQuillexEn::SetTurns(int turns)
+void TQuillexEn::ShowTurns(int turns)
 {
     ssBeurten->setText(QString::number(turns));
 }
 
-void TQuillexEn::SetMistakes(int mistakes)
+void TQuillexEn::ShowMistakes(int mistakes)
 {
     ssFouten->setText(QString::number(mistakes));
 }
 
-void TQuillexEn::SetMistakeBar(int maximum, int position)
+void TQuillexEn::ShowMistakeBar(int maximum, int position)
 {
     spPercent->SetRangeAndPosition(maximum, position);
 }
 
-void TQuillexEn::SetAverageTime(const std::string& text)
+void TQuillexEn::ShowAverageTime(const std::string& text)
 {
     ssGemTijd->setText(QString::fromStdString(text));
+}
+
+void TQuillexEn::ShowLevel(int index)
+{
+    // The drill chose this level itself: no need to tell it back.
+    const QSignalBlocker quiet(levelGroup_);
+    SetLevel(index);
 }
 
 void TQuillexEn::ReportUnreadable(const std::string& fileName)
@@ -686,19 +661,4 @@ void TQuillexEn::ReportUnreadable(const std::string& fileName)
 void TQuillexEn::Beep()
 {
     qe::SystemBeep();
-}
-
-std::uint32_t TQuillexEn::TickCount()
-{
-    return qe::SystemTickCount();
-}
-
-std::uint32_t TQuillexEn::MillisecondsOfDayUtc()
-{
-    return qe::MillisecondsOfDayUtc();
-}
-
-std::string TQuillexEn::DecimalSeparator() const
-{
-    return QLocale().decimalPoint().toStdString();
 }
