@@ -11,6 +11,7 @@
 #include "ui/engels/keyboardconduct.h"
 #include "ui/engels/mistakebar.h"
 #include "ui/greetz/greetz.h"
+#include "ui/look/windowlook.h"
 #include "ui/print/print.h"
 
 #include <QApplication>
@@ -27,37 +28,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 
 namespace {
 
-// "MS Sans Serif" does not exist here; Liberation Sans has close metrics.
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont PixelFont(int pixels, bool bold)
-{
-    QFont font = WindowFont();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
+using qe::Make;
 
 QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const QString& text)
@@ -119,7 +96,7 @@ TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(568, 393);
-    setFont(WindowFont());
+    setFont(qe::WindowFont());
     setSizeGripEnabled(false);
     BuildControls();
     FormCreate();
@@ -167,7 +144,7 @@ void TQuillexEn::BuildControls()
         icLes->addItem(QString::number(lesson));
     ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, QStringLiteral("Level:"));
     ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, QStringLiteral("&-"));
-    ibLevelMin->setFont(PixelFont(19, false));
+    ibLevelMin->setFont(qe::WindowFont(19, false));
     levelGroup_ = new QButtonGroup(this);
     levelGroup_->setExclusive(true);
     for (int i = 0; i < qe::LevelCount; ++i) {
@@ -176,13 +153,13 @@ void TQuillexEn::BuildControls()
         button->setText(QString::number(i + 1));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setFont(PixelFont(13, true));
+        button->setFont(qe::WindowFont(13, true));
         levelGroup_->addButton(button, i);
         isLevel[static_cast<std::size_t>(i)] = button;
     }
     isLevel[0]->setChecked(true);
     ibLevelPlus = Button(Groepi, "ibLevelPlus", 300, 16, 20, 20, QStringLiteral("&+"));
-    ibLevelPlus->setFont(PixelFont(19, false));
+    ibLevelPlus->setFont(qe::WindowFont(19, false));
     icAutoLevel = Make<QCheckBox>(Groepi, "icAutoLevel", 8, 48, 313, 17);
     icAutoLevel->setText(QStringLiteral("Le&vel automatisch ophogen"));
     // Alt+V belongs to the answer field; the check box keeps only the underline.
@@ -465,8 +442,7 @@ void TQuillexEn::showEvent(QShowEvent* event)
     if (!firstShow_)
         return;
     firstShow_ = false;
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    qe::CentreOnScreen(*this);
     oeVertaling->setFocus(Qt::OtherFocusReason);
     // Started from a terminal or a menu, the program takes the keyboard at
     // once; without an active window the accelerators would not work.

@@ -1,15 +1,14 @@
 #include "ui/greetz/greetz.h"
 
 #include "platform/programtexts.h"
+#include "ui/look/windowlook.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
@@ -33,17 +32,6 @@ const QColor kFuchsia(255, 0, 255);
 const QColor kPurple(128, 0, 128);
 const QColor kSeaBlue(0, 128, 192);
 
-// A free sans-serif font, 11 pixels high, with metrics close to the small
-// Windows dialog font that the layout was drawn for.
-QFont WindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
 }  // namespace
 
 TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
@@ -52,7 +40,7 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(qe::ApplicationTitle);
     setFixedSize(489, 209);
-    setFont(WindowFont());
+    setFont(qe::WindowFont());
 
     QPalette face = palette();
     face.setColor(QPalette::Window, kFace);
@@ -61,15 +49,13 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
 
     // A raised box around the whole window, under the labels: white edge at
     // the top and left, shadow at the bottom and right.
-    bBevel = new QFrame(this);
-    bBevel->setObjectName(QStringLiteral("bBevel"));
+    bBevel = qe::Make<QFrame>(this, "bBevel", 0, 0, width(), height());
     bBevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bBevel->setLineWidth(1);
     QPalette bevel = bBevel->palette();
     bevel.setColor(QPalette::Light, Qt::white);
     bevel.setColor(QPalette::Dark, kGrey);
     bBevel->setPalette(bevel);
-    bBevel->setGeometry(0, 0, width(), height());
     bBevel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     lGreetz1 = AddLabel("lGreetz1", QStringLiteral("Graag wil ik de groeten doen aan:"), 8, 8, 194, kRed);
@@ -85,9 +71,8 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
                       QStringLiteral("En alle leraren van havo 5, vooral meneer Verhoef!"),
                       64, 152, 379, kSeaBlue);
 
-    bOK = new QPushButton(QStringLiteral("&OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->setGeometry(408, 176, 75, 25);
+    bOK = qe::Make<QPushButton>(this, "bOK", 408, 176, 75, 25);
+    bOK->setText(QStringLiteral("&OK"));
     bOK->setIcon(qe::Glyph(QStringLiteral("ok")));
     bOK->setIconSize(QSize(16, 16));
     bOK->setDefault(true);
@@ -99,8 +84,10 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
 QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, int top, int width,
                              const QColor& colour)
 {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(QString::fromLatin1(name));
+    // Widened to its text when first shown (FitLabels): measuring loads the
+    // bold font, which the start of the program need not wait for.
+    auto* label = qe::Make<QLabel>(this, name, left, top, width, 13);
+    label->setText(text);
     QFont bold = font();
     bold.setBold(true);
     label->setFont(bold);
@@ -110,9 +97,6 @@ QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, in
     label->setAutoFillBackground(false);
     // A press on a label is a press on the window's face.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Widened to its text when first shown (FitLabels): measuring loads the
-    // bold font, which the start of the program need not wait for.
-    label->setGeometry(left, top, width, 13);
     return label;
 }
 
@@ -137,14 +121,7 @@ void TGreetings::showEvent(QShowEvent* event)
     if (previous_ == this)
         previous_ = nullptr;
     // Centred on the desktop, every time it is shown.
-    QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : nullptr;
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    qe::CentreOnScreen(*this);
     dragging_ = false;
 }
 
