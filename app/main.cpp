@@ -1,7 +1,8 @@
 // Quillex Engels: start-up and shutdown.
 #include "platform/application.h"
-#include "platform/programtexts.h"
+#include "platform/commandline.h"
 #include "platform/termination.h"
+#include "platform/translations.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
@@ -15,9 +16,13 @@
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer before any window or file.
+    if (const auto exitCode = qe::AnswerCommandLine(argc, argv))
+        return *exitCode;
+
     qe::Application app(argc, argv);
-    QApplication::setApplicationName(qe::ApplicationTitle);
-    QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
+    qe::SetApplicationIdentity();
+    qe::LoadQtTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
 
     // The windows in their order: the main window (which loads lesson 1 and

@@ -5,7 +5,7 @@
 # tests need, and stops them afterwards.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/deps.sh"
+bash "$here/scripts/deps.sh" test
 
 jobs=$(nproc)
 pids=()
