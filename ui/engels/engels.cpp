@@ -8,6 +8,7 @@
 #include "platform/programtexts.h"
 #include "printing/printout.h"
 #include "resources/images.h"
+#include "ui/engels/accessibility.h"
 #include "ui/engels/keyboardconduct.h"
 #include "ui/engels/mistakebar.h"
 #include "ui/greetz/greetz.h"
@@ -195,11 +196,6 @@ void TQuillexEn::BuildControls()
         notice->setAlignment(Qt::AlignCenter);
         notice->setToolTip(qe::MakerNotice);
     }
-    for (auto [notice, colour] : {std::pair{lCopyright1, Qt::red}, std::pair{lCopyright2, Qt::blue}}) {
-        QPalette palette = notice->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        notice->setPalette(palette);
-    }
 
     bPrint = Button(this, "bPrint", 8, 344, 89, 25, QStringLiteral("&Print"));
     bPrint->setIcon(qe::Glyph(QStringLiteral("print")));
@@ -280,6 +276,8 @@ void TQuillexEn::BuildControls()
     connect(bSluiten, &QPushButton::clicked, this, &TQuillexEn::bSluitenClick);
     teEngels->installEventFilter(this);
     teNederlands->installEventFilter(this);
+
+    qe::MakeAccessible(*this);
 }
 
 void TQuillexEn::FormCreate()
@@ -489,12 +487,12 @@ void TQuillexEn::ShowPreviousTranslation(const std::string& text)
 
 void TQuillexEn::ShowVerdict(const std::string& text)
 {
-    StatusPanels[0]->setText(QString::fromStdString(text));
+    qe::SetAnnounced(StatusPanels[0], QString::fromStdString(text));
 }
 
 void TQuillexEn::ShowNotice(const std::string& text)
 {
-    StatusPanels[1]->setText(QString::fromStdString(text));
+    qe::SetAnnounced(StatusPanels[1], QString::fromStdString(text));
 }
 
 void TQuillexEn::ShowTurns(int turns)
