@@ -3,12 +3,12 @@
 #include "platform/commandline.h"
 #include "platform/termination.h"
 #include "platform/translations.h"
+#include "resources/images.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
 #include <QFontDialog>
-#include <QIcon>
 
 #include <functional>
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     qe::Application app(argc, argv);
     qe::SetApplicationIdentity();
     qe::LoadQtTranslations(app);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
+    QApplication::setWindowIcon(qe::ProgramIcon());
 
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.

@@ -1,7 +1,9 @@
 #include "ui/greetz/greetz.h"
 
 #include "platform/programtexts.h"
+#include "resources/images.h"
 #include "ui/look/windowlook.h"
+#include "ui/windowtexts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -13,24 +15,22 @@
 
 #include <algorithm>
 
-#include "resources/images.h"
-
 namespace {
 
 // The window's face colour.
-const QColor kFace(208, 217, 214);
+const QColor FaceColour(208, 217, 214);
 
 // The classic named colours of the labels.
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 128, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kOlive(128, 128, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kBlue(0, 0, 255);
-const QColor kTeal(0, 128, 128);
-const QColor kFuchsia(255, 0, 255);
-const QColor kPurple(128, 0, 128);
-const QColor kSeaBlue(0, 128, 192);
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+const QColor Grey(128, 128, 128);
+const QColor Olive(128, 128, 0);
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+const QColor Teal(0, 128, 128);
+const QColor Fuchsia(255, 0, 255);
+const QColor Purple(128, 0, 128);
+const QColor SeaBlue(0, 128, 192);
 
 }  // namespace
 
@@ -43,7 +43,7 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
     setFont(qe::WindowFont());
 
     QPalette face = palette();
-    face.setColor(QPalette::Window, kFace);
+    face.setColor(QPalette::Window, FaceColour);
     setPalette(face);
     setAutoFillBackground(true);
 
@@ -54,25 +54,25 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
     bBevel->setLineWidth(1);
     QPalette bevel = bBevel->palette();
     bevel.setColor(QPalette::Light, Qt::white);
-    bevel.setColor(QPalette::Dark, kGrey);
+    bevel.setColor(QPalette::Dark, Grey);
     bBevel->setPalette(bevel);
     bBevel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    lGreetz1 = AddLabel("lGreetz1", QStringLiteral("Graag wil ik de groeten doen aan:"), 8, 8, 194, kRed);
-    lNaam1 = AddLabel("lNaam1", QStringLiteral("Sanne"), 32, 48, 29, kGreen);
-    lNaam2 = AddLabel("lNaam2", QStringLiteral("Joep"), 272, 48, 23, kGrey);
-    lNaam3 = AddLabel("lNaam3", QStringLiteral("Lotte"), 144, 64, 28, kOlive);
-    lNaam4 = AddLabel("lNaam4", QStringLiteral("Jeroen"), 384, 64, 39, kNavy);
-    lNaam5 = AddLabel("lNaam5", QStringLiteral("Bram"), 200, 96, 23, kBlue);
-    lNaam6 = AddLabel("lNaam6", QStringLiteral("Femke"), 40, 104, 27, kTeal);
-    lNaam7 = AddLabel("lNaam7", QStringLiteral("Kiwi"), 320, 104, 23, kFuchsia);
-    lH5 = AddLabel("lH5", QStringLiteral("en de rest uit havo 5..."), 56, 136, 131, kPurple);
+    lGreetz1 = AddLabel("lGreetz1", qe::GreetingTo, 8, 8, 194, Red);
+    lNaam1 = AddLabel("lNaam1", qe::GreetedSanne, 32, 48, 29, Green);
+    lNaam2 = AddLabel("lNaam2", qe::GreetedJoep, 272, 48, 23, Grey);
+    lNaam3 = AddLabel("lNaam3", qe::GreetedLotte, 144, 64, 28, Olive);
+    lNaam4 = AddLabel("lNaam4", qe::GreetedJeroen, 384, 64, 39, Navy);
+    lNaam5 = AddLabel("lNaam5", qe::GreetedBram, 200, 96, 23, Blue);
+    lNaam6 = AddLabel("lNaam6", qe::GreetedFemke, 40, 104, 27, Teal);
+    lNaam7 = AddLabel("lNaam7", qe::GreetedKiwi, 320, 104, 23, Fuchsia);
+    lH5 = AddLabel("lH5", qe::GreetedRestOfHavo5, 56, 136, 131, Purple);
     Label1 = AddLabel("Label1",
-                      QStringLiteral("En alle leraren van havo 5, vooral meneer Verhoef!"),
-                      64, 152, 379, kSeaBlue);
+                      qe::GreetedTeachersOfHavo5,
+                      64, 152, 379, SeaBlue);
 
     bOK = qe::Make<QPushButton>(this, "bOK", 408, 176, 75, 25);
-    bOK->setText(QStringLiteral("&OK"));
+    bOK->setText(qe::ButtonOk);
     bOK->setIcon(qe::Glyph(QStringLiteral("ok")));
     bOK->setIconSize(QSize(16, 16));
     bOK->setDefault(true);
