@@ -5,12 +5,12 @@
 #include "platform/folderlock.h"
 #include "platform/termination.h"
 #include "platform/translations.h"
+#include "resources/images.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
 #include <QFontDialog>
-#include <QIcon>
 #include <QTimer>
 
 #include <functional>
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     qe::Application app(argc, argv);
     qe::SetApplicationIdentity();
     qe::LoadQtTranslations(app);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
+    QApplication::setWindowIcon(qe::ProgramIcon());
 
     // One program per lesson folder, locked before the first level file is
     // read and released after the last save (when `lock` goes, at the end).
