@@ -17,9 +17,12 @@
 using qe::test::ReadBytes;
 using qe::test::WriteBytes;
 
-Q_DECLARE_METATYPE(std::function<void(const QString&)>)
-
 namespace {
+
+// Prepares a lesson folder for one row of a table.
+struct FolderSetup {
+    std::function<void(const QString&)> prepare;
+};
 
 // The user's own runtime and data folders, for the time of one test.
 class UserFolders {
@@ -60,6 +63,8 @@ qint64 DeadPid()
 
 }  // namespace
 
+Q_DECLARE_METATYPE(FolderSetup)
+
 class TestFolderLock : public QObject {
     Q_OBJECT
 
@@ -73,7 +78,7 @@ private slots:
 
 void TestFolderLock::lockFolder_data()
 {
-    using Setup = std::function<void(const QString&)>;
+    using Setup = FolderSetup;
     QTest::addColumn<Setup>("setup");             // prepares the lesson folder
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("inFolder");           // the lock file is in the lesson folder
@@ -81,26 +86,26 @@ void TestFolderLock::lockFolder_data()
     QTest::addColumn<bool>("answersHere");
 
     const QString here = QSysInfo::machineHostName();
-    QTest::newRow("free folder") << Setup([](const QString&) {}) << true << true << QString() << false;
+    QTest::newRow("free folder") << Setup{[](const QString&) {}} << true << true << QString() << false;
     QTest::newRow("lock of a dead process here")
-        << Setup([here](const QString& folder) {
+        << Setup{[here](const QString& folder) {
                WriteBytes(folder + "/.quillex-engels.lock",
                           (QByteArray::number(DeadPid()) + "\nquillex-engels\n" + here.toUtf8() + "\n").toStdString());
-           })
+           }}
         << true << true << QString() << false;
     QTest::newRow("lock of another computer")
-        << Setup([](const QString& folder) {
+        << Setup{[](const QString& folder) {
                WriteBytes(folder + "/.quillex-engels.lock", "4242\nquillex-engels\nlokaal-pc-17\n");
-           })
+           }}
         << false << false << QString("lokaal-pc-17") << false;
     QTest::newRow("folder takes no new file")
-        << Setup([](const QString& folder) { ::chmod(QFile::encodeName(folder).constData(), 0555); }) << true
+        << Setup{[](const QString& folder) { ::chmod(QFile::encodeName(folder).constData(), 0555); }} << true
         << false << QString() << false;
 }
 
 void TestFolderLock::lockFolder()
 {
-    QFETCH(std::function<void(const QString&)>, setup);
+    QFETCH(FolderSetup, setup);
     QFETCH(bool, locked);
     QFETCH(bool, inFolder);
     QFETCH(QString, computer);
@@ -109,7 +114,7 @@ void TestFolderLock::lockFolder()
     UserFolders user;
     QTemporaryDir lesson;
     WriteBytes(lesson.filePath("1-1.enn"), "a/b\r\n");
-    setup(lesson.path());
+    setup.prepare(lesson.path());
     const QStringList before = Hidden(lesson.path());
     {
         qe::FolderLock lock(lesson.path());
