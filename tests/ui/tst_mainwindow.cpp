@@ -458,6 +458,12 @@ void TestMainWindow::pastedLineBreaksAndTabsBecomeSpaces()
     w.tbToevoegenClick();
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
 
+    // Unicode's own line and paragraph separators are line breaks too.
+    w.teEngels->setText(QStringLiteral("to\u2028go"));
+    w.teNederlands->setText(QStringLiteral("gaan\u2029"));
+    w.tbToevoegenClick();
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\nto go/gaan \r\n"));
+
     // A NUL or another control character is refused, and nothing is cut.
     w.teEngels->setText(QStringLiteral("ice"));
     w.teNederlands->setText(QString::fromUtf16(u"ijs\0je", 6));
@@ -465,7 +471,7 @@ void TestMainWindow::pastedLineBreaksAndTabsBecomeSpaces()
     QCOMPARE(Panel(w, 1), QString::fromUtf8(qe::NoticeControlCharacterInWord));
     QCOMPARE(QApplication::focusWidget(), w.teNederlands);
     QCOMPARE(w.teNederlands->text().size(), 6);
-    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\nto go/gaan \r\n"));
 }
 
 void TestMainWindow::answerWithACharacterNoLessonHoldsIsWrongNotEmpty()
