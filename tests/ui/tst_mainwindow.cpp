@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -541,6 +542,14 @@ void TestMainWindow::settingsTakeEffectWhenTheNextStepRuns()
     w.icLes->setCurrentIndex(1);
     QCOMPARE(w.osWoord->text(), QStringLiteral("boom"));
     QVERIFY(Panel(w, 1).isEmpty());
+
+    // A restart reads the lesson the list shows, however it was chosen.
+    {
+        const QSignalBlocker quiet(w.icLes);
+        w.icLes->setCurrentIndex(0);
+    }
+    w.icLesClick();
+    QCOMPARE(w.osWoord->text(), QStringLiteral("hond"));  // Dutch shown since the start of the test
 }
 
 void TestMainWindow::defaultButtonFollowsFocus()
