@@ -1,12 +1,12 @@
 // Quillex Engels: start-up and shutdown.
 #include "platform/application.h"
+#include "platform/keyboardreturn.h"
 #include "platform/programtexts.h"
 #include "platform/termination.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
-#include <QFontDialog>
 #include <QIcon>
 
 #include <functional>
@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     auto QuillexEn = std::make_unique<TQuillexEn>();
     TQuillexEn* mainWindow = QuillexEn.get();
     auto PrintSettings = std::make_unique<TPrintSettings>(
-        std::function<QFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
+        std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
 
@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, QuillexEn.get(),
                      &TQuillexEn::SaveForSessionEnd);
     qe::CloseOnTermination(QuillexEn.get());
+    qe::ReturnKeyboardOnClose(QuillexEn.get());
 
     QuillexEn->show();
     return QApplication::exec();

@@ -11,19 +11,22 @@
 #include "ui/engels/mistakebar.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
+#include "ui/print/printfontdialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -95,6 +98,28 @@ QGroupBox* Group(QWidget* parent, const char* name, int left, int top, int width
     return group;
 }
 
+// A combo box whose list drops down below it with `rows` rows at a time,
+// instead of the style's popup over the current item, which takes as much of
+// the screen as it needs and ignores the row count.
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void ShowAsDropDownList(QComboBox* combo, int rows)
+{
+    auto* style = new DropDownListStyle;
+    style->setParent(combo);
+    combo->setStyle(style);
+    combo->setMaxVisibleItems(rows);
+}
+
 QString TrimmedBlanks(const QString& text)
 {
     qsizetype begin = 0;
@@ -161,8 +186,11 @@ void TQuillexEn::BuildControls()
     ilLes = Label(Groepi, "ilLes", 8, 16, 20, 13, QStringLiteral("Les:"));
     icLes = Make<QComboBox>(Groepi, "icLes", 40, 16, 81, 21);
     icLes->setEditable(false);
-    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson)
+    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson) {
         icLes->addItem(QString::number(lesson));
+        icLes->setItemData(lesson - 1, QSize(0, 13), Qt::SizeHintRole);
+    }
+    ShowAsDropDownList(icLes, 8);
     ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, QStringLiteral("Level:"));
     ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, QStringLiteral("&-"));
     ibLevelMin->setFont(PixelFont(19, false));
@@ -232,18 +260,22 @@ void TQuillexEn::BuildControls()
 
     Statusbar = Make<QStatusBar>(this, "Statusbar", 0, 374, 568, 19);
     Statusbar->setSizeGripEnabled(false);
-    Statusbar->setFont(QApplication::font());  // the desktop's font, not the window's
+    // The window's font, not the desktop's: in a large desktop font the
+    // 19-pixel bar and the 100-pixel verdict panel would cut the texts off.
     Statusbar->setToolTip(QStringLiteral("Hier worden belangrijke meldingen gegeven."));
+    // The panels lie on the bar by hand: the bar's own layout keeps five of
+    // its 19 pixels for margins, too many for a line of text in a frame.
+    const std::array<int, 2> panelWidths = {100, Statusbar->width() - 100 - 2};
+    int left = 0;
     for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(Statusbar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setTextFormat(Qt::PlainText);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setGeometry(left, 2, panelWidths[i], Statusbar->height() - 2);
+        left += panelWidths[i] + 2;
         StatusPanels[i] = panel;
     }
-    StatusPanels[0]->setFixedWidth(100);
-    Statusbar->addWidget(StatusPanels[0]);
-    Statusbar->addWidget(StatusPanels[1], 1);
 
 
     // Captions size themselves to their text from their fixed top-left
@@ -309,15 +341,11 @@ void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greeti
     greetings_ = greetings;
 }
 
-QFontDialog* TQuillexEn::fontDialog()
+qe::PrintFontDialog* TQuillexEn::fontDialog()
 {
     if (!fdFontDialog) {
-        fdFontDialog = new QFontDialog(this);
+        fdFontDialog = new qe::PrintFontDialog(this);
         fdFontDialog->setObjectName(QStringLiteral("fdFontDialog"));
-        fdFontDialog->setOption(QFontDialog::DontUseNativeDialog);
-        QFont printFont(QStringLiteral("DejaVu Sans"));  // stands in for Verdana
-        printFont.setPointSize(10);
-        fdFontDialog->setCurrentFont(printFont);
     }
     return fdFontDialog;
 }
@@ -401,7 +429,16 @@ void TQuillexEn::bPrintClick()
         drill_.SaveLesson();
         if (!printSettings_ || printSettings_->exec() != QDialog::Accepted)
             return;
-        qe::PrintWordLists(this, *printSettings_, *fontDialog(), files_);
+        const qe::PrintChoices choices = printSettings_->Choices();
+        if (!printer_)
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(qe::ProgramName);
+        QPrintDialog pdPrintDialog(printer_.get(), this);
+        pdPrintDialog.setObjectName(QStringLiteral("pdPrintDialog"));
+        pdPrintDialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        if (pdPrintDialog.exec() != QDialog::Accepted)
+            return;
+        qe::PrintWordLists(*printer_, choices, files_);
     });
 }
 

@@ -13,10 +13,10 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFontDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -25,6 +25,9 @@ class MistakeBar;
 class KeyboardConduct;
 class TPrintSettings;
 class TGreetings;
+namespace qe {
+class PrintFontDialog;
+}
 
 class TQuillexEn : public QDialog, private qe::DrillView {
     Q_OBJECT
@@ -38,7 +41,7 @@ public:
 
     // The font dialog holding the print font, built on first use: it lists
     // every font of the system, which would slow the start.
-    QFontDialog* fontDialog();
+    qe::PrintFontDialog* fontDialog();
     qe::Drill& drill() { return drill_; }
     qe::LessonFiles& lessonFiles() { return files_; }
 
@@ -91,7 +94,7 @@ public:
     QPushButton* bSluiten;
     QStatusBar* Statusbar;
     std::array<QLabel*, 2> StatusPanels;
-    QFontDialog* fdFontDialog = nullptr;
+    qe::PrintFontDialog* fdFontDialog = nullptr;
 
 public slots:
     void obOKClick();
@@ -147,5 +150,8 @@ private:
     KeyboardConduct* keyboard_;
     TPrintSettings* printSettings_ = nullptr;
     TGreetings* greetings_ = nullptr;
+    // The printer of the run, built for the first printout: the print
+    // dialog's choices of printer and copies stay for the next one.
+    std::unique_ptr<QPrinter> printer_;
     bool firstShow_ = true;
 };
