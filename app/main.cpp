@@ -1,13 +1,13 @@
 // Quillex Engels: start-up and shutdown.
 #include "platform/application.h"
+#include "platform/commandline.h"
 #include "platform/keyboardreturn.h"
-#include "platform/programtexts.h"
 #include "platform/termination.h"
+#include "platform/translations.h"
+#include "resources/images.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
-
-#include <QIcon>
 
 #include <functional>
 
@@ -15,10 +15,14 @@
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer before any window or file.
+    if (const auto exitCode = qe::AnswerCommandLine(argc, argv))
+        return *exitCode;
+
     qe::Application app(argc, argv);
-    QApplication::setApplicationName(qe::ApplicationTitle);
-    QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
+    qe::SetApplicationIdentity();
+    qe::LoadQtTranslations(app);
+    QApplication::setWindowIcon(qe::ProgramIcon());
 
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.

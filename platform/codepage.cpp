@@ -1,29 +1,15 @@
 #include "platform/codepage.h"
 
-#include <array>
+#include "store/windows1252.h"
 
 namespace qe {
 
 namespace {
 
-// Bytes 0x80 to 0x9F; the rest of the code page equals Latin-1. The five bytes
-// that Windows-1252 leaves undefined map to the control characters of the same
-// value, so every byte survives a trip through the widgets.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 std::optional<char> ByteOf(char16_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (std::size_t i = 0; i < HighControls.size(); ++i)
-        if (HighControls[i] == c)
-            return static_cast<char>(0x80 + i);
-    return std::nullopt;
+    const auto byte = UnicodeToWindows1252(c);
+    return byte ? std::optional<char>(static_cast<char>(*byte)) : std::nullopt;
 }
 
 }  // namespace
@@ -33,8 +19,8 @@ QString FromWindows1252(std::string_view bytes)
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        text.append(QChar(u >= 0x80 && u < 0xA0 ? HighControls[u - 0x80] : char16_t{u}));
+        // Every Windows-1252 character lies in the Basic Multilingual Plane.
+        text.append(QChar(static_cast<char16_t>(Windows1252ToUnicode(static_cast<unsigned char>(b)))));
     }
     return text;
 }

@@ -1,4 +1,5 @@
 // The main window: layout, start-up, keyboard conduct and its own handlers.
+#include "drill/drilltexts.h"
 #include "platform/failureguard.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/engels.h"
@@ -75,6 +76,9 @@ private slots:
     void addsPairToLevelOne();
     void addRefusesBlankFields();
     void addRefusesCharactersTheFilesCannotHold();
+    void pastedLineBreaksAndTabsBecomeSpaces();
+    void answerWithACharacterNoLessonHoldsIsWrongNotEmpty();
+    void settingsTakeEffectWhenTheNextStepRuns();
     void defaultButtonFollowsFocus();
     void creditsOpenOnlyFromFreeSpace();
     void sessionEndSavesLesson();
@@ -441,6 +445,82 @@ void TestMainWindow::addRefusesCharactersTheFilesCannotHold()
     w.teNederlands->setText(QStringLiteral("caf\u00E9 \u20AC"));
     w.tbToevoegenClick();
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\ncaf\xE9/caf\xE9 \x80\r\n"));
+}
+
+void TestMainWindow::pastedLineBreaksAndTabsBecomeSpaces()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/a\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    w.teEngels->setText(QStringLiteral("ice\ncream"));
+    w.teNederlands->setText(QStringLiteral("ijs\r\n\tje"));
+    w.tbToevoegenClick();
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
+
+    // A NUL or another control character is refused, and nothing is cut.
+    w.teEngels->setText(QStringLiteral("ice"));
+    w.teNederlands->setText(QString::fromUtf16(u"ijs\0je", 6));
+    w.tbToevoegenClick();
+    QCOMPARE(Panel(w, 1), QString::fromUtf8(qe::NoticeControlCharacterInWord));
+    QCOMPARE(QApplication::focusWidget(), w.teNederlands);
+    QCOMPARE(w.teNederlands->text().size(), 6);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
+}
+
+void TestMainWindow::answerWithACharacterNoLessonHoldsIsWrongNotEmpty()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "house/huis\r\ndog/hond\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    w.oeVertaling->setText(QStringLiteral("\u015D"));
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+    QCOMPARE(Panel(w, 0), QStringLiteral("Woord FOUT!"));
+    QVERIFY(Panel(w, 1).isEmpty());
+    QCOMPARE(w.ssFouten->text(), QStringLiteral("1"));
+    QCOMPARE(w.osWoord->text(), QStringLiteral("dog"));
+}
+
+// The window hands each setting to the drill when it changes; the drill uses
+// it when its next step runs, as reading the control then would.
+void TestMainWindow::settingsTakeEffectWhenTheNextStepRuns()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "house/huis\r\ndog/hond\r\ncat/kat\r\n");
+    WriteBytes(dir.filePath("2-1.enn"), "tree/boom\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+
+    // The direction changes the next word, not the one on display nor what it expects.
+    w.rRichtingItems[1]->click();
+    QCOMPARE(w.osWoord->text(), QStringLiteral("house"));
+    QTest::keyClicks(w.oeVertaling, "huis");
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+    QCOMPARE(Panel(w, 0), QStringLiteral("Woord GOED!"));
+    QCOMPARE(w.osWoord->text(), QStringLiteral("hond"));
+
+    // Random order, switched on between answers, saves with the next answer.
+    QVERIFY(!QFile::exists(dir.filePath("1-2.enn")));
+    w.icDoorElkaar->click();
+    QTest::keyClicks(w.oeVertaling, "x");
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("house/huis\r\n"));
+    w.icDoorElkaar->click();
+
+    // The automatic level, switched off, keeps an emptied level where it is.
+    w.icAutoLevel->click();
+    w.SetLevel(3);
+    w.icLesClick();
+    QCOMPARE(w.GetLevel(), 3);
+    QVERIFY(w.osWoord->text().isEmpty());
+    QCOMPARE(Panel(w, 1), QStringLiteral("De woorden zijn op!"));
+
+    // Another lesson, chosen in the list, is read with the level pressed now.
+    w.SetLevel(0);
+    w.icLes->setCurrentIndex(1);
+    QCOMPARE(w.osWoord->text(), QStringLiteral("boom"));
+    QVERIFY(Panel(w, 1).isEmpty());
 }
 
 void TestMainWindow::defaultButtonFollowsFocus()

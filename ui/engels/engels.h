@@ -42,11 +42,10 @@ public:
     // The font dialog holding the print font, built on first use: it lists
     // every font of the system, which would slow the start.
     qe::PrintFontDialog* fontDialog();
-    qe::Drill& drill() { return drill_; }
-    qe::LessonFiles& lessonFiles() { return files_; }
 
-    int GetLevel() const override;
-    void SetLevel(int index) override;
+    // The pressed level button (0 to 4); pressing one raises no click.
+    int GetLevel() const;
+    void SetLevel(int index);
 
     // Controls, named as on screen (objectName = member name).
     QGroupBox* Groepo;
@@ -122,27 +121,22 @@ private:
     void teEngelsEnter();
     void teEngelsExit();
 
+    // Hands the drill every setting as the controls show it now.
+    void PushSettings();
+
     // qe::DrillView
-    int LessonIndex() const override;
-    int Direction() const override;
-    bool RandomOrder() const override;
-    bool AutoLevel() const override;
-    std::string TypedAnswer() const override;
     void ClearAnswer() override;
-    std::string Word() const override;
-    void SetWord(const std::string& text) override;
-    void SetPreviousTranslation(const std::string& text) override;
-    void SetVerdict(const std::string& text) override;
-    void SetNotice(const std::string& text) override;
-    void SetTurns(int turns) override;
-    void SetMistakes(int mistakes) override;
-    void SetMistakeBar(int maximum, int position) override;
-    void SetAverageTime(const std::string& text) override;
+    void ShowWord(const std::string& word) override;
+    void ShowPreviousTranslation(const std::string& text) override;
+    void ShowVerdict(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
+    void ShowTurns(int turns) override;
+    void ShowMistakes(int mistakes) override;
+    void ShowMistakeBar(int maximum, int position) override;
+    void ShowAverageTime(const std::string& text) override;
+    void ShowLevel(int index) override;
     void ReportUnreadable(const std::string& fileName) override;
     void Beep() override;
-    std::uint32_t TickCount() override;
-    std::uint32_t MillisecondsOfDayUtc() override;
-    std::string DecimalSeparator() const override;
 
     qe::LessonFiles files_;
     qe::Drill drill_;
