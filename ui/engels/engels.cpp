@@ -6,6 +6,9 @@
 #include "platform/failureguard.h"
 #include "platform/groupstyle.h"
 #include "platform/programtexts.h"
+#include "platform/rescue.h"
+#include "platform/windowfront.h"
+#include "store/levelfile.h"
 #include "printing/printout.h"
 #include "resources/images.h"
 #include "ui/engels/accessibility.h"
@@ -22,6 +25,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +41,11 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -441,7 +451,93 @@ void TQuillexEn::FormClick()
 
 void TQuillexEn::SaveForSessionEnd()
 {
-    qe::Guarded(this, [this] { drill_.SaveLesson(); });
+    QString failure;
+    if (!SaveWithoutAsking(failure))
+        EndSession();
+}
+
+void TQuillexEn::EndSession()
+{
+    if (ended_)
+        return;
+    QString failure;
+    const bool kept = SaveWithoutAsking(failure) || RescueLesson(failure);
+    ended_ = true;
+    close();
+    QCoreApplication::exit(kept ? 0 : 1);
+}
+
+void TQuillexEn::SaveBeforeQuit()
+{
+    if (isVisible() && !ended_)
+        EndSession();
+}
+
+void TQuillexEn::BringToFront()
+{
+    qe::BringWindowToFront(this);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        qe::BringWindowToFront(modal);
+}
+
+bool TQuillexEn::SaveWithoutAsking(QString& failure)
+{
+    try {
+        drill_.SaveLesson();
+        return true;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Onbekende fout");
+    }
+    return false;
+}
+
+bool TQuillexEn::RescueLesson(const QString& failure)
+{
+    const qe::DrillState& state = drill_.state();
+    if (rescued_ && *rescued_ == state.Levels)
+        return true;
+    const int lesson = state.LoadedLesson + 1;
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<std::pair<QString, QByteArray>> files;
+    QString unreadable;
+    for (int level = 1; level <= qe::LevelCount; ++level) {
+        const auto& list = state.Levels[static_cast<std::size_t>(level - 1)];
+        files.emplace_back(QString::fromStdString(qe::LevelFileName(lesson, level)),
+                           QByteArray::fromStdString(qe::FormatLevelText(list)));
+        if (state.Unreadable[static_cast<std::size_t>(level - 1)])
+            unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: hier staan "
+                                         "alleen de woorden die er daarna in kwamen; het bestand in de "
+                                         "lessenmap is niet veranderd.\n")
+                              .arg(QString::fromStdString(qe::LevelFileName(lesson, level)));
+    }
+    const QString folder = QFileInfo(QString::fromStdString(files_.folder())).canonicalFilePath();
+    const QString note =
+        QStringLiteral("Quillex Engels moest stoppen (bijvoorbeeld bij het afmelden) en kon les %1 "
+                       "niet bewaren.\n\nReden: %2\nLessenmap: %3\nTijd: %4\n\n"
+                       "Deze map bevat de vijf levels van les %1 zoals ze in het programma stonden: "
+                       "%1-1.enn tot en met %1-5.enn. Zet ze terug door ze naar de lessenmap te "
+                       "kopiëren terwijl Quillex Engels gesloten is.\n")
+            .arg(lesson)
+            .arg(qe::FailureText(failure), folder, now.toString(QStringLiteral("d-M-yyyy HH:mm:ss"))) +
+        unreadable;
+    QString error;
+    const QString rescue = qe::WriteRescue(lesson, files, note, now, &error);
+    if (rescue.isEmpty()) {
+        // The last place left: the session's log keeps the words.
+        std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard en niet veiliggesteld worden (%s; %s).\n",
+                     lesson, qPrintable(failure), qPrintable(error));
+        for (const auto& [name, bytes] : files) {
+            std::fprintf(stderr, "--- %s\n", qPrintable(name));
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+        }
+        return false;
+    }
+    std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
+                 qPrintable(failure), qPrintable(rescue));
+    rescued_ = state.Levels;
+    return true;
 }
 
 void TQuillexEn::teEngelsEnter()
@@ -460,6 +556,10 @@ void TQuillexEn::teEngelsExit()
 
 void TQuillexEn::closeEvent(QCloseEvent* event)
 {
+    if (ended_) {
+        event->accept();
+        return;
+    }
     // A lesson that cannot be saved keeps the window open with its lists.
     if (qe::Guarded(this, [this] { drill_.SaveLesson(); }))
         event->accept();
