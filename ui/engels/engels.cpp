@@ -388,7 +388,13 @@ void TQuillexEn::sbLeegClick()
 
 void TQuillexEn::icLesClick()
 {
-    qe::Guarded(this, [this] { drill_.Restart(); });
+    qe::Guarded(this, [this] {
+        // The restart takes the lesson and level that the controls show now,
+        // also when they were set with their signals blocked.
+        drill_.SelectLesson(icLes->currentIndex());
+        drill_.SelectLevel(GetLevel());
+        drill_.Restart();
+    });
 }
 
 void TQuillexEn::ibLevelMinClick()
