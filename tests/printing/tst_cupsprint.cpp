@@ -89,9 +89,9 @@ void CupsPrintTest::printsThroughTheQueue()
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QVERIFY2(printer.isValid(), qPrintable(queue));
     const QSet<QString> before = PdfsIn(pdfDir);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(10);
-    qe::PrintWordLists(printer, choices, font, files);
+    choices.font = QFont(QStringLiteral("DejaVu Sans"));
+    choices.font.setPointSize(10);
+    qe::PrintWordLists(printer, choices, files);
 
     // cups-pdf writes the PDF a few seconds later; find the one with our name.
     QString found;
