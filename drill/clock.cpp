@@ -20,8 +20,8 @@ public:
         // exactly 86,400,000 milliseconds.
         const auto since = std::chrono::system_clock::now().time_since_epoch();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-        constexpr std::int64_t day = 86'400'000;
-        return static_cast<std::uint32_t>(((ms % day) + day) % day);
+        constexpr std::int64_t MillisecondsPerDay = 86'400'000;
+        return static_cast<std::uint32_t>(((ms % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
     }
 };
 

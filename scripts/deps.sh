@@ -11,6 +11,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
+  libxcb1-dev
 )
 test_packages=(
   xvfb xdotool x11-utils imagemagick

@@ -14,8 +14,8 @@ void DropRootPrivileges()
 {
     if (::geteuid() != 0)
         return;
-    constexpr uid_t nobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+    constexpr uid_t Nobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) {
         std::perror("giving up root for the tests");
         std::exit(2);
     }

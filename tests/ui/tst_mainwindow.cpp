@@ -65,6 +65,7 @@ private slots:
     void emptyFolderClimbsAndLeavesFiveZeroByteFiles();
     void unwritableFolderShowsFailureDuringStartUp();
     void closeWithFailingSaveStaysOpen();
+    void sessionEndWithFailingSaveRescuesLesson();
     void enterAnswersAndEscCloses();
     void altVReachesAnswerFieldOnly();
     void plainLetterOnButtonActsAsAccelerator();
@@ -215,6 +216,39 @@ void TestMainWindow::closeWithFailingSaveStaysOpen()
     QVERIFY(!w.isVisible());
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string());
+}
+
+// The session ends while the lesson cannot be saved: no message holds the
+// logout up, the lists go to a rescue folder, the window closes.
+void TestMainWindow::sessionEndWithFailingSaveRescuesLesson()
+{
+    QTemporaryDir dir;
+    QTemporaryDir data;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    QTest::keyClicks(w.oeVertaling, "b");
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);  // the word climbs to level 2, in memory
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+    w.SaveForSessionEnd();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+
+    QVERIFY(shownFailures.isEmpty());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nc/d\r\n"));
+    const QDir rescueRoot(data.filePath("quillex-engels/rescue"));
+    const QStringList rescues = rescueRoot.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(rescues.size(), 1);
+    QVERIFY2(rescues[0].endsWith("-les1"), qPrintable(rescues[0]));
+    const QDir rescue(rescueRoot.filePath(rescues[0]));
+    QCOMPARE(ReadBytes(rescue.filePath("1-1.enn")), std::string("c/d\r\n"));
+    QCOMPARE(ReadBytes(rescue.filePath("1-2.enn")), std::string("a/b\r\n"));
+    for (const char* empty : {"1-3.enn", "1-4.enn", "1-5.enn"})
+        QCOMPARE(ReadBytes(rescue.filePath(empty)), std::string());
+    QVERIFY(rescue.exists("LEESMIJ.txt"));
 }
 
 void TestMainWindow::enterAnswersAndEscCloses()

@@ -2,6 +2,7 @@
 
 #include "ui/engels/engels.h"
 #include "ui/engels/mistakebar.h"
+#include "ui/windowtexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -145,32 +146,32 @@ void MakeAccessible(TQuillexEn& window)
     }();
     (void)installed;
 
-    Caption(window.osVVertaling, QStringLiteral("Vorige vertaling"),
-            QStringLiteral("De goede vertaling van het vorige woord."));
-    Caption(window.osWoord, QStringLiteral("Woord"), QStringLiteral("Het woord dat je moet vertalen."));
+    Caption(window.osVVertaling, qe::AccessiblePreviousTranslation,
+            qe::AccessiblePreviousTranslationDescription);
+    Caption(window.osWoord, qe::AccessibleWord, qe::AccessibleWordDescription);
     window.oeVertaling->setAccessibleDescription(
-        QStringLiteral("Typ hier de vertaling van het woord en druk op Enter."));
-    Caption(window.ssBeurten, QStringLiteral("Beurten"), QStringLiteral("Hoeveel woorden je hebt beantwoord."));
-    Caption(window.ssFouten, QStringLiteral("Fouten"), QStringLiteral("Hoeveel antwoorden fout waren."));
-    Caption(window.ssGemTijd, QStringLiteral("Gemiddelde tijd in seconden"),
-            QStringLiteral("Hoe lang je gemiddeld over een antwoord doet."));
-    Name(window.spPercent, QStringLiteral("Percentage fouten"),
-         QStringLiteral("Het deel van je antwoorden dat fout was."));
+        qe::AccessibleAnswerDescription);
+    Caption(window.ssBeurten, qe::AccessibleTurns, qe::AccessibleTurnsDescription);
+    Caption(window.ssFouten, qe::AccessibleMistakes, qe::AccessibleMistakesDescription);
+    Caption(window.ssGemTijd, qe::AccessibleAverageTime,
+            qe::AccessibleAverageTimeDescription);
+    Name(window.spPercent, qe::AccessibleMistakePercentage,
+         qe::AccessibleMistakePercentageDescription);
 
     // A combo box's name is its current item; on Linux its caption comes
     // through the buddy relation.
     window.ilLes->setBuddy(window.icLes);
-    window.icLes->setAccessibleDescription(QStringLiteral("De les die je oefent, 1 tot en met 40."));
-    Name(window.ibLevelMin, QStringLiteral("Level lager"), QStringLiteral("Oefen het level eronder."));
+    window.icLes->setAccessibleDescription(qe::AccessibleLessonDescription);
+    Name(window.ibLevelMin, qe::AccessibleLevelDown, qe::AccessibleLevelDownDescription);
     for (std::size_t i = 0; i < window.isLevel.size(); ++i)
-        Name(window.isLevel[i], QStringLiteral("Level %1").arg(i + 1),
-             QStringLiteral("Oefen de woorden in level %1.").arg(i + 1));
-    Name(window.ibLevelPlus, QStringLiteral("Level hoger"), QStringLiteral("Oefen het level erboven."));
+        Name(window.isLevel[i], QString(qe::AccessibleLevel).arg(i + 1),
+             QString(qe::AccessibleLevelDescription).arg(i + 1));
+    Name(window.ibLevelPlus, qe::AccessibleLevelUp, qe::AccessibleLevelUpDescription);
 
-    window.Statusbar->setAccessibleName(QStringLiteral("Statusbalk"));
-    Caption(window.StatusPanels[0], QStringLiteral("Oordeel"),
-            QStringLiteral("Of je laatste antwoord goed of fout was."));
-    Caption(window.StatusPanels[1], QStringLiteral("Melding"), QStringLiteral("Meldingen van het programma."));
+    window.Statusbar->setAccessibleName(qe::AccessibleStatusBar);
+    Caption(window.StatusPanels[0], qe::AccessibleVerdict,
+            qe::AccessibleVerdictDescription);
+    Caption(window.StatusPanels[1], qe::AccessibleNotice, qe::AccessibleNoticeDescription);
 
     ColourNotices(window);
     new PaletteWatch(window);

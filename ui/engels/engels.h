@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -102,8 +103,18 @@ public slots:
     void bPrintClick();
     void bSluitenClick();
     void FormClick();
-    // Saves the lesson in use when the desktop session ends.
+    // The desktop session is about to end: saves the lesson in use, asking
+    // nothing. When that save fails, the lesson is rescued and the program
+    // ends (see EndSession).
     void SaveForSessionEnd();
+    // The program must end now (SIGTERM, SIGHUP, the session ends): saves the
+    // lesson in use without asking; when that fails, writes its five lists to
+    // a rescue folder; then the program ends, the window is not kept open.
+    void EndSession();
+    // The application quits: a window still open ends as in EndSession.
+    void SaveBeforeQuit();
+    // A later copy started on this folder: this window comes to the front.
+    void BringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -117,6 +128,10 @@ private:
     void FormCreate();
     void teEngelsEnter();
     void teEngelsExit();
+    // Saves without a message; false with the failure's text.
+    bool SaveWithoutAsking(QString& failure);
+    // Writes the lists in memory to a rescue folder (once for the same lists).
+    bool RescueLesson(const QString& failure);
 
     // Hands the drill every setting as the controls show it now.
     void PushSettings();
@@ -142,4 +157,6 @@ private:
     TPrintSettings* printSettings_ = nullptr;
     TGreetings* greetings_ = nullptr;
     bool firstShow_ = true;
+    bool ended_ = false;                       // EndSession ran: every close is accepted
+    std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder
 };
