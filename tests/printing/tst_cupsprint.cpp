@@ -95,9 +95,9 @@ void CupsPrintTest::printsThroughTheQueue()
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QVERIFY2(printer.isValid(), qPrintable(queue));
     const QSet<QString> before = PdfsIn(pdfDir);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(10);
-    qe::PrintWordLists(printer, choices, font, files);
+    choices.font = QFont(QStringLiteral("DejaVu Sans"));
+    choices.font.setPointSize(10);
+    qe::PrintWordLists(printer, choices, files);
 
     // The printer receives the job a moment later; find the one with our name.
     QString found;
