@@ -53,6 +53,14 @@ QListWidget* MakeList(QWidget* parent, const char* name, int left, int top, int 
 
 }  // namespace
 
+// Q_INIT_RESOURCE works only outside every namespace.
+static void InitPrintResources()
+{
+    Q_INIT_RESOURCE(print);
+}
+
+namespace qe {
+
 TPrintSettings::TPrintSettings(qe::PrintFontDialog* fontDialog, QWidget* parent)
     : TPrintSettings(std::function<qe::PrintFontDialog*()>([fontDialog] { return fontDialog; }),
                      parent)
@@ -63,7 +71,7 @@ TPrintSettings::TPrintSettings(std::function<qe::PrintFontDialog*()> fontDialog,
                                QWidget* parent)
     : QDialog(parent), fontDialog_(std::move(fontDialog))
 {
-    Q_INIT_RESOURCE(print);
+    InitPrintResources();
     setObjectName(QStringLiteral("PrintSettings"));
     setWindowTitle(qe::PrintWindowTitle);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -202,3 +210,5 @@ void TPrintSettings::FitSample()
 {
     stFont->resize(stFont->sizeHint());
 }
+
+}  // namespace qe
