@@ -27,7 +27,7 @@ constexpr NamedColour Colours[] = {
     {"Blauw", 0x0000FF},      {"Fuchsia", 0xFF00FF},       {"Aqua", 0x00FFFF},
     {"Wit", 0xFFFFFF},
 };
-const QString ColourCaption = QStringLiteral("&Kleur:");
+const QString ColourCaption = QStringLiteral("Kleu&r:");
 
 QIcon Swatch(const QColor& colour)
 {
