@@ -494,7 +494,7 @@ bool TQuillexEn::SaveWithoutAsking(QString& failure)
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("Onbekende fout");
+        failure = qe::FailureUnknown;
     }
     return false;
 }
@@ -513,18 +513,12 @@ bool TQuillexEn::RescueLesson(const QString& failure)
         files.emplace_back(QString::fromStdString(qe::LevelFileName(lesson, level)),
                            QByteArray::fromStdString(qe::FormatLevelText(list)));
         if (state.Unreadable[static_cast<std::size_t>(level - 1)])
-            unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: hier staan "
-                                         "alleen de woorden die er daarna in kwamen; het bestand in de "
-                                         "lessenmap is niet veranderd.\n")
+            unreadable += QString(qe::RescueNoteLevelUnreadable)
                               .arg(QString::fromStdString(qe::LevelFileName(lesson, level)));
     }
     const QString folder = QFileInfo(QString::fromStdString(files_.folder())).canonicalFilePath();
     const QString note =
-        QStringLiteral("Quillex Engels moest stoppen (bijvoorbeeld bij het afmelden) en kon les %1 "
-                       "niet bewaren.\n\nReden: %2\nLessenmap: %3\nTijd: %4\n\n"
-                       "Deze map bevat de vijf levels van les %1 zoals ze in het programma stonden: "
-                       "%1-1.enn tot en met %1-5.enn. Zet ze terug door ze naar de lessenmap te "
-                       "kopiëren terwijl Quillex Engels gesloten is.\n")
+        QString(qe::RescueNote)
             .arg(lesson)
             .arg(qe::FailureText(failure), folder, now.toString(QStringLiteral("d-M-yyyy HH:mm:ss"))) +
         unreadable;
