@@ -17,7 +17,8 @@
 #                 and split into lines; target at most 2 times
 #   add           adding a pair (append, save, read back, next word)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
-#                 (bench/print_bench.cpp)
+#                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
+#                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 repeats=${1:-11}
@@ -99,12 +100,21 @@ for size in 100 10000 100000; do
   printf '%-34s %10s ms %12s %8s %8s %10s %10s\n' "adding a pair, $size" "$d_ms" "-" "-" "-" \
     "$(kib_to_mib "$d_kib")" "-"
 done
-print_out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
-  "$(((repeats + 1) / 2))")
-print_s=$(sed -n 's/^median wall time: \([0-9.]*\) s$/\1/p' <<<"$print_out")
-print_kib=$(sed -n 's/^peak RSS: \([0-9]*\) KiB$/\1/p' <<<"$print_out")
-printf '%-34s %10s ms %12s %8s %8s %10s %10s\n' "printout, 40 lessons to PDF" \
-  "$(awk -v s="$print_s" 'BEGIN { printf "%.1f", s * 1000 }')" "-" "-" "-" "$(kib_to_mib "$print_kib")" "-"
+print_bench() {  # print_bench MODE -> "median_ms kib"
+  local out
+  out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
+    "$(((repeats + 1) / 2))" "$1")
+  awk '/^median wall time:/ { ms = $4 * 1000 } /^peak RSS:/ { kib = $3 }
+       END { printf "%.1f %d\n", ms, kib }' <<<"$out"
+}
+read -r print_ms print_kib < <(print_bench printout)
+read -r bare_ms bare_kib < <(print_bench bare)
+print_ratio=$(ratio "$print_ms" "$bare_ms")
+printf '%-34s %10s ms %10s ms %8s %8s %10s %10s\n' "printout, 40 lessons to PDF" \
+  "$print_ms" "$bare_ms" "$print_ratio" "$(verdict "$print_ratio" 1.5)" \
+  "$(kib_to_mib "$print_kib")" "$(kib_to_mib "$bare_kib")"
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write five files with\n'
-printf ' fsync and rename, read them back and split them into lines.)\n'
+printf ' fsync and rename, read them back and split them into lines; of the\n'
+printf ' printout: the same 40,000 entry lines drawn with a bare QPainter on a\n'
+printf ' QPdfWriter at 1200 dpi.)\n'

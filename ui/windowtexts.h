@@ -99,7 +99,7 @@ inline constexpr QLatin1String FontSample{"Voorbeeld"};
 inline constexpr QLatin1String ButtonChooseFont{"..."};
 inline constexpr QLatin1String ButtonCancel{"&Annuleren"};
 // The print font dialog's colour list; the colours' names stand beside their values there.
-inline constexpr QLatin1String CaptionColour{"&Kleur:"};
+inline constexpr QLatin1String CaptionColour{"Kleu&r:"};  // Alt+K is strike-out's
 
 // Credits window.
 inline constexpr QLatin1String GreetingTo{"Graag wil ik de groeten doen aan:"};
