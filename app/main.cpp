@@ -29,7 +29,7 @@ int main(int argc, char** argv)
 
     // One program per lesson folder, locked before the first level file is
     // read and released after the last save (when `lock` goes, at the end).
-    TQuillexEn* front = nullptr;
+    qe::TQuillexEn* front = nullptr;
     qe::FolderLock lock(QStringLiteral("."));
     if (!qe::TakeLessonFolder(lock))
         return 0;
@@ -40,17 +40,17 @@ int main(int argc, char** argv)
 
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.
-    auto QuillexEn = std::make_unique<TQuillexEn>();
-    TQuillexEn* mainWindow = QuillexEn.get();
-    auto PrintSettings = std::make_unique<TPrintSettings>(
+    auto QuillexEn = std::make_unique<qe::TQuillexEn>();
+    qe::TQuillexEn* mainWindow = QuillexEn.get();
+    auto PrintSettings = std::make_unique<qe::TPrintSettings>(
         std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
-    auto Greetings = std::make_unique<TGreetings>();
+    auto Greetings = std::make_unique<qe::TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
 
     // Ending the session or being told to stop never waits for the user: the
     // lesson in use is saved, or rescued when that fails, and the program ends.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow, &TQuillexEn::SaveForSessionEnd);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow, &TQuillexEn::SaveBeforeQuit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow, &qe::TQuillexEn::SaveForSessionEnd);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow, &qe::TQuillexEn::SaveBeforeQuit);
     qe::EndOnTermination(mainWindow, [mainWindow] { mainWindow->EndSession(); });
     qe::ReturnKeyboardOnClose(mainWindow);
 

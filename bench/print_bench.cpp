@@ -1,6 +1,10 @@
 // Times the largest printout: all 40 lessons with all five levels of 200
 // entries each, to a PDF. Reports the median wall time of several runs and the
-// peak resident memory. Usage: qe_print_bench [runs]   (default 5)
+// peak resident memory.
+//   qe_print_bench [runs] [printout|bare]      (default 5 printout)
+// "bare" is the yardstick: the same 40,000 entry lines, already in memory and
+// in file order, drawn with a bare QPainter on a QPdfWriter at the same
+// resolution and font, one line under the other, a new page when one is full.
 #include "printing/printout.h"
 #include "store/lessonfiles.h"
 
@@ -8,8 +12,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,14 +27,47 @@
 
 namespace {
 
+constexpr int EntriesPerLevel = 200;
+
+QString Entry(int lesson, int level, int i)
+{
+    return QStringLiteral("word%1-%2-%3; alt%1/woord%1-%2-%3;ander%1").arg(i).arg(lesson).arg(level);
+}
+
+// The yardstick: every entry line, drawn with nothing else of the printout.
+void DrawBare(const QString& pdf, const QFont& font)
+{
+    QStringList lines;
+    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson)
+        for (int level = 1; level <= qe::LevelCount; ++level)
+            for (int i = EntriesPerLevel - 1; i >= 0; --i)
+                lines << qe::EntryLine(Entry(lesson, level, i));
+
+    QPdfWriter writer(pdf);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int pageHeight = painter.device()->height();
+    int y = 0;
+    for (const QString& line : lines) {
+        if (y + metrics.height() > pageHeight) {
+            writer.newPage();
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += metrics.height() + 2;
+    }
+}
+
 bool WriteLevels(const QString& folder)
 {
     for (int lesson = 1; lesson <= qe::LessonCount; ++lesson) {
         for (int level = 1; level <= qe::LevelCount; ++level) {
             QByteArray bytes;
             for (int i = 199; i >= 0; --i)
-                bytes += QStringLiteral("word%1-%2-%3; alt%1/woord%1-%2-%3;ander%1\r\n")
-                             .arg(i).arg(lesson).arg(level).toLatin1();
+                bytes += Entry(lesson, level, i).toLatin1() + "\r\n";
             QFile file(folder + '/' + QString::fromStdString(qe::LevelFileName(lesson, level)));
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 return false;
@@ -40,6 +82,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const bool bare = argc > 2 && std::strcmp(argv[2], "bare") == 0;
 
     QTemporaryDir folder;
     if (!folder.isValid() || !WriteLevels(folder.path())) {
@@ -60,13 +103,18 @@ int main(int argc, char** argv)
     qint64 bytes = 0;
     for (int run = 0; run < runs; ++run) {
         const QString pdf = folder.filePath(QStringLiteral("run%1.pdf").arg(run));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageSize(QPageSize(QPageSize::A4));
         QElapsedTimer timer;
-        timer.start();
-        qe::PrintWordLists(printer, choices, files);
+        if (bare) {
+            timer.start();
+            DrawBare(pdf, choices.font);
+        } else {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            timer.start();
+            qe::PrintWordLists(printer, choices, files);
+        }
         seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         bytes = QFileInfo(pdf).size();
         QFile::remove(pdf);
@@ -79,8 +127,9 @@ int main(int argc, char** argv)
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("printout of %d lessons x %d levels x 200 entries to PDF (A4, 1200 dpi)\n",
-                qe::LessonCount, qe::LevelCount);
+    std::printf("%s of %d lessons x %d levels x %d entries to PDF (A4, 1200 dpi)\n",
+                bare ? "bare QPainter lines" : "printout", qe::LessonCount, qe::LevelCount,
+                EntriesPerLevel);
     std::printf("runs: %d; wall time s:", runs);
     for (double s : seconds)
         std::printf(" %.3f", s);

@@ -138,8 +138,10 @@ bool FolderLock::ListenForLaterCopies(std::function<void()> bringToFront)
     if (!runtimeLock_ || !runtimeLock_->isLocked())
         return false;
     const QString path = RuntimeBase() + QStringLiteral(".socket");
+    // The runtime folder is the user's alone (mode 0700), so the socket needs
+    // no access options of its own; those would cost a temporary folder and
+    // a rename at every start.
     server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path)) {
         // Left behind by a copy that died: the lock says no one else uses it.
         QLocalServer::removeServer(path);

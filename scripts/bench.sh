@@ -22,7 +22,8 @@
 #                 same slow disk; target at most 0.8 times
 #   add           adding a pair (append, save, read back, next word)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
-#                 (bench/print_bench.cpp)
+#                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
+#                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 repeats=${1:-11}
@@ -128,14 +129,22 @@ if has add; then
   done
 fi
 if has print; then
-  print_out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
-    "$(((repeats + 1) / 2))")
-  print_s=$(sed -n 's/^median wall time: \([0-9.]*\) s$/\1/p' <<<"$print_out")
-  print_kib=$(sed -n 's/^peak RSS: \([0-9]*\) KiB$/\1/p' <<<"$print_out")
-  row "printout, 40 lessons to PDF" "$(awk -v s="$print_s" 'BEGIN { printf "%.1f", s * 1000 }') ms" "-" "-" "-" \
-    "$(kib_to_mib "$print_kib")" "-" "-"
+  print_bench() {  # print_bench MODE -> "median_ms kib"
+    local out
+    out=$(cd "$work" && QT_QPA_PLATFORM=offscreen TMPDIR="$work" "$build/bench/qe_print_bench" \
+      "$(((repeats + 1) / 2))" "$1")
+    awk '/^median wall time:/ { ms = $4 * 1000 } /^peak RSS:/ { kib = $3 }
+         END { printf "%.1f %d\n", ms, kib }' <<<"$out"
+  }
+  read -r print_ms print_kib < <(print_bench printout)
+  read -r bare_ms bare_kib < <(print_bench bare)
+  print_ratio=$(ratio "$print_ms" "$bare_ms")
+  row "printout, 40 lessons to PDF" "$print_ms ms" "$bare_ms ms" "$print_ratio" \
+    "$(verdict "$print_ratio" 1.5)" "$(kib_to_mib "$print_kib")" "$(kib_to_mib "$bare_kib")" "-"
 fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write five files with\n'
-printf ' fsync and rename, read them back and split them into lines;\n'
-printf ' syncs: fsync and fdatasync calls per answer, program/yardstick.)\n'
+printf ' fsync and rename, read them back and split them into lines; of the\n'
+printf ' printout: the same 40,000 entry lines drawn with a bare QPainter on a\n'
+printf ' QPdfWriter at 1200 dpi; syncs: fsync and fdatasync calls per answer,\n'
+printf ' program/yardstick.)\n'

@@ -1,5 +1,5 @@
-// Every text that the main window and the credits window show, in one
-// place, named by what it says. The program's title, notice and address are
+// Every text that the three windows show, in one place, named by what it
+// says. The program's title, notice and address are
 // in platform/programtexts.h, the drill's notices in drill/drilltexts.h.
 #pragma once
 
@@ -85,6 +85,20 @@ inline constexpr QLatin1String AccessibleVerdict{"Oordeel"};
 inline constexpr QLatin1String AccessibleVerdictDescription{"Of je laatste antwoord goed of fout was."};
 inline constexpr QLatin1String AccessibleNotice{"Melding"};
 inline constexpr QLatin1String AccessibleNoticeDescription{"Meldingen van het programma."};
+
+// Print options window.
+inline constexpr QLatin1String PrintWindowTitle{"Print"};
+inline constexpr QLatin1String GroupPrintOptions{"Print opties"};
+inline constexpr QLatin1String DefaultUserName{"Gebruiker"};
+inline constexpr QLatin1String CaptionYourName{"Jouw &naam:"};
+inline constexpr QLatin1String CaptionLessons{"L&essen:"};
+inline constexpr QLatin1String CaptionLevels{"&Levels:"};
+inline constexpr QLatin1String CaptionFont{"Lettertype:"};
+inline constexpr QLatin1String FontSample{"Voorbeeld"};
+inline constexpr QLatin1String ButtonChooseFont{"..."};
+inline constexpr QLatin1String ButtonCancel{"&Annuleren"};
+// The print font dialog's colour list; the colours' names stand beside their values there.
+inline constexpr QLatin1String CaptionColour{"Kleu&r:"};  // Alt+K is strike-out's
 
 // Credits window.
 inline constexpr QLatin1String GreetingTo{"Graag wil ik de groeten doen aan:"};

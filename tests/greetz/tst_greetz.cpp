@@ -30,6 +30,8 @@ private slots:
     void closingHandsBackTheKeyboard();
 };
 
+using qe::TGreetings;
+
 namespace {
 
 // Shows the window and waits until it takes key presses.

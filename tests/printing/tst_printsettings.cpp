@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+using qe::TPrintSettings;
+
 namespace {
 
 QList<int> Selected(const QListWidget* list)

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+using qe::TQuillexEn;
+
 namespace {
 
 QPalette PaletteWithWindow(const QColor& window, const QColor& text)

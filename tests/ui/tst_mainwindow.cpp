@@ -28,6 +28,9 @@
 using qe::test::ReadBytes;
 using qe::test::WriteBytes;
 
+using qe::TGreetings;
+using qe::TQuillexEn;
+
 namespace {
 
 QStringList shownFailures;

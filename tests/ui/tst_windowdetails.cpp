@@ -19,6 +19,10 @@
 
 #include <memory>
 
+using qe::TGreetings;
+using qe::TPrintSettings;
+using qe::TQuillexEn;
+
 namespace {
 
 // A window over a folder, shown and active as the user sees it.

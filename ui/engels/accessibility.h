@@ -8,9 +8,10 @@
 #include <QString>
 
 class QLabel;
-class TQuillexEn;
 
 namespace qe {
+
+class TQuillexEn;
 
 // Names and describes the window's controls for assistive technology and
 // keeps its coloured lines readable; called once the controls exist.

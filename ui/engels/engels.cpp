@@ -124,6 +124,8 @@ qe::TypedText Typed(QString text)
 
 }  // namespace
 
+namespace qe {
+
 TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
     : QDialog(parent), files_(folder.toStdString()), drill_(*this, files_)
 {
@@ -673,3 +675,5 @@ void TQuillexEn::Beep()
 {
     qe::SystemBeep();
 }
+
+}  // namespace qe

@@ -22,13 +22,14 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QToolButton;
-class MistakeBar;
-class KeyboardConduct;
-class TPrintSettings;
-class TGreetings;
+
 namespace qe {
+
+class KeyboardConduct;
+class MistakeBar;
 class PrintFontDialog;
-}
+class TGreetings;
+class TPrintSettings;
 
 class TQuillexEn : public QDialog, private qe::DrillView {
     Q_OBJECT
@@ -166,3 +167,5 @@ private:
     bool ended_ = false;                       // EndSession ran: every close is accepted
     std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder
 };
+
+}  // namespace qe

@@ -38,6 +38,8 @@ bool UsesArrowKeys(const QWidget* widget)
 
 }  // namespace
 
+namespace qe {
+
 KeyboardConduct::KeyboardConduct(QWidget* window) : QObject(window), window_(window) {}
 
 void KeyboardConduct::AddGroup(const QList<QWidget*>& controls)
@@ -135,3 +137,5 @@ bool KeyboardConduct::eventFilter(QObject* watched, QEvent* event)
         return TriggerAccelerator(text.at(0));
     return false;
 }
+
+}  // namespace qe

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace qe {
+
 // The dialog keyboard of the main window beyond what Qt does by itself:
 //  - the arrow keys move the focus within a group of controls (Right and Down
 //    forward, Left and Up back, wrapping), also onto static texts that are no
@@ -32,3 +34,5 @@ private:
     QWidget* window_;
     QList<QList<QPointer<QWidget>>> groups_;
 };
+
+}  // namespace qe

@@ -1,5 +1,7 @@
 #include "ui/engels/mistakebar.h"
 
+namespace qe {
+
 MistakeBar::MistakeBar(QWidget* parent) : QProgressBar(parent)
 {
     setTextVisible(false);
@@ -13,3 +15,5 @@ void MistakeBar::SetRangeAndPosition(int maximum, int position)
     setRange(0, maximum > 0 ? maximum : 1);
     setValue(maximum > 0 ? position : 0);
 }
+
+}  // namespace qe

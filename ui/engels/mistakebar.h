@@ -2,6 +2,8 @@
 
 #include <QProgressBar>
 
+namespace qe {
+
 // The mistake bar: maximum = turns, position = mistakes. Qt draws a busy
 // animation for the range 0..0, so a maximum of 0 (after clearing) is kept
 // here and drawn as an empty bar.
@@ -16,3 +18,5 @@ public:
 private:
     int maximum_ = 100;
 };
+
+}  // namespace qe

@@ -34,6 +34,8 @@ const QColor SeaBlue(0, 128, 192);
 
 }  // namespace
 
+namespace qe {
+
 TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Greetings"));
@@ -183,3 +185,5 @@ void TGreetings::mouseReleaseEvent(QMouseEvent* event)
     }
     QDialog::mouseReleaseEvent(event);
 }
+
+}  // namespace qe

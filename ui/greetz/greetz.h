@@ -12,6 +12,8 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+namespace qe {
+
 class TGreetings : public QDialog {
     Q_OBJECT
 public:
@@ -54,3 +56,5 @@ private:
     QPoint dragStartGlobal_;
     QPoint dragStartPos_;
 };
+
+}  // namespace qe

@@ -4,6 +4,7 @@
 #include "platform/groupstyle.h"
 #include "resources/images.h"
 #include "ui/look/windowlook.h"
+#include "ui/windowtexts.h"
 #include "ui/print/printfontdialog.h"
 
 #include <QGroupBox>
@@ -52,6 +53,14 @@ QListWidget* MakeList(QWidget* parent, const char* name, int left, int top, int 
 
 }  // namespace
 
+// Q_INIT_RESOURCE works only outside every namespace.
+static void InitPrintResources()
+{
+    Q_INIT_RESOURCE(print);
+}
+
+namespace qe {
+
 TPrintSettings::TPrintSettings(qe::PrintFontDialog* fontDialog, QWidget* parent)
     : TPrintSettings(std::function<qe::PrintFontDialog*()>([fontDialog] { return fontDialog; }),
                      parent)
@@ -62,9 +71,9 @@ TPrintSettings::TPrintSettings(std::function<qe::PrintFontDialog*()> fontDialog,
                                QWidget* parent)
     : QDialog(parent), fontDialog_(std::move(fontDialog))
 {
-    Q_INIT_RESOURCE(print);
+    InitPrintResources();
     setObjectName(QStringLiteral("PrintSettings"));
-    setWindowTitle(QStringLiteral("Print"));
+    setWindowTitle(qe::PrintWindowTitle);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(249, 345);
@@ -72,33 +81,33 @@ TPrintSettings::TPrintSettings(std::function<qe::PrintFontDialog*()> fontDialog,
 
 
     Groupp = Make<QGroupBox>(this, "Groupp", 8, 8, 233, 289);
-    Groupp->setTitle(QStringLiteral("Print opties"));
+    Groupp->setTitle(qe::GroupPrintOptions);
     qe::SetCaptionOnFrame(Groupp);
 
     peNaam = Make<QLineEdit>(Groupp, "peNaam", 72, 16, 153, 21);
-    peNaam->setText(QStringLiteral("Gebruiker"));
-    plNaam = MakeLabel(Groupp, "plNaam", 8, 16, 57, 13, QStringLiteral("Jouw &naam:"), peNaam);
+    peNaam->setText(qe::DefaultUserName);
+    plNaam = MakeLabel(Groupp, "plNaam", 8, 16, 57, 13, qe::CaptionYourName, peNaam);
 
     piLes = MakeList(Groupp, "piLes", 72, 40, 153, 113, 40);
-    plLes = MakeLabel(Groupp, "plLes", 8, 40, 37, 13, QStringLiteral("L&essen:"), piLes);
+    plLes = MakeLabel(Groupp, "plLes", 8, 40, 37, 13, qe::CaptionLessons, piLes);
 
     piLevels = MakeList(Groupp, "piLevels", 72, 160, 153, 73, 5);
-    plLevels = MakeLabel(Groupp, "plLevels", 8, 160, 34, 13, QStringLiteral("&Levels:"), piLevels);
+    plLevels = MakeLabel(Groupp, "plLevels", 8, 160, 34, 13, qe::CaptionLevels, piLevels);
 
-    tFont = MakeLabel(Groupp, "tFont", 8, 240, 50, 13, QStringLiteral("Lettertype:"));
+    tFont = MakeLabel(Groupp, "tFont", 8, 240, 50, 13, qe::CaptionFont);
     stFont = Make<QLabel>(Groupp, "stFont", 72, 240, 69, 20);
-    stFont->setText(QStringLiteral("Voorbeeld"));
+    stFont->setText(qe::FontSample);
     stFont->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     stFont->setFont(SampleFont());  // sized to its text when first shown
 
     bFont = Make<QPushButton>(Groupp, "bFont", 200, 240, 27, 17);
-    bFont->setText(QStringLiteral("..."));
+    bFont->setText(qe::ButtonChooseFont);
 
     pbOK = Make<QPushButton>(this, "pbOK", 8, 312, 81, 25);
-    pbOK->setText(QStringLiteral("&OK"));
+    pbOK->setText(qe::ButtonOk);
     pbOK->setIcon(qe::Glyph(QStringLiteral("ok")));
     pbCancel = Make<QPushButton>(this, "pbCancel", 160, 312, 81, 25);
-    pbCancel->setText(QStringLiteral("&Annuleren"));
+    pbCancel->setText(qe::ButtonCancel);
     pbCancel->setIcon(qe::Glyph(QStringLiteral("sluiten")));
     // Enter presses the focused button, and OK when the focus is elsewhere;
     // Esc cancels (QDialog).
@@ -201,3 +210,5 @@ void TPrintSettings::FitSample()
 {
     stFont->resize(stFont->sizeHint());
 }
+
+}  // namespace qe

@@ -11,14 +11,15 @@
 
 #include <functional>
 
-namespace qe {
-class PrintFontDialog;
-}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+namespace qe {
+
+class PrintFontDialog;
 
 class TPrintSettings : public QDialog {
     Q_OBJECT
@@ -69,3 +70,5 @@ private:
     std::function<qe::PrintFontDialog*()> fontDialog_;
     QImage logo_;
 };
+
+}  // namespace qe

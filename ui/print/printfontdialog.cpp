@@ -1,5 +1,7 @@
 #include "ui/print/printfontdialog.h"
 
+#include "ui/windowtexts.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +29,6 @@ constexpr NamedColour Colours[] = {
     {"Blauw", 0x0000FF},      {"Fuchsia", 0xFF00FF},       {"Aqua", 0x00FFFF},
     {"Wit", 0xFFFFFF},
 };
-const QString ColourCaption = QStringLiteral("&Kleur:");
 
 QIcon Swatch(const QColor& colour)
 {
@@ -88,7 +89,7 @@ PrintFontDialog::PrintFontDialog(QWidget* parent) : QFontDialog(parent)
     for (const NamedColour& colour : Colours)
         colourBox->addItem(Swatch(QColor(colour.rgb)), QString::fromLatin1(colour.name),
                            QColor(colour.rgb));
-    auto* caption = new QLabel(ColourCaption, this);
+    auto* caption = new QLabel(qe::CaptionColour, this);
     caption->setBuddy(colourBox);
 
     // Under strike-out and underline, where the old dialog had it; at the
