@@ -194,7 +194,7 @@ std::string LessonFiles::PathOf(int lesson, int level)
     return folder_ + '/' + FindNames(lesson)[level - 1].name;
 }
 
-LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries)
+LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known)
 {
     LevelOnDisk level;
     level.name = found.name;
@@ -218,6 +218,14 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries)
         return level;
     if (read.status == ReadStatus::Unreadable)
         return protect(storetexts::ReasonOfError(read.error));
+    if (known && known->state == LevelOnDisk::State::Read && known->name == found.name &&
+        known->bytes == read.bytes && !entries) {
+        // As last read or written: decoded then, no need to do it again.
+        level.state = LevelOnDisk::State::Read;
+        level.encoding = known->encoding;
+        level.bytes = std::move(read.bytes);
+        return level;
+    }
     try {
         DecodedLevel decoded = DecodeLevelBytes(read.bytes);
         if (!decoded.ok)
@@ -441,7 +449,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     std::array<LevelOnDisk, LevelCount> now;
     bool changedOutside = false;
     for (int i = 0; i < LevelCount; ++i) {
-        now[i] = ReadOne(names[i], nullptr);
+        now[i] = ReadOne(names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
         if (now[i].state == LevelOnDisk::State::Protected)
             continue;

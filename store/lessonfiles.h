@@ -157,7 +157,8 @@ private:
     };
 
     std::array<NameFound, LevelCount> FindNames(int lesson);
-    LevelOnDisk ReadOne(const NameFound& found, LevelList* entries);
+    // `known`: the record of the file, whose bytes need no decoding if unchanged.
+    LevelOnDisk ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known = nullptr);
     bool ApplyJournal(const std::string& path, const Journal& journal,
                       std::vector<std::string>& notices);
     std::string StateJournalPrefix(int lesson) const;

@@ -59,6 +59,9 @@ public:
         }
     }
 
+    // A run of ASCII characters other than NUL: the same bytes in Windows-1252.
+    void AddAscii(std::string_view run) { text_.append(run); }
+
     DecodedLevel Result(TextEncoding encoding) &&
     {
         DecodedLevel result;
@@ -159,8 +162,17 @@ DecodedLevel DecodeUtf8OrWindows1252(std::string_view bytes, bool hadBom)
     for (std::size_t i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
-            utf8.Add(byte);
-            ++i;
+            // Most of a lesson is ASCII: take each run of it in one piece.
+            std::size_t end = i;
+            while (end < bytes.size() && static_cast<unsigned char>(bytes[end] - 1) < 0x7F)
+                ++end;
+            if (end == i) {
+                utf8.Add(byte);  // NUL
+                ++i;
+            } else {
+                utf8.AddAscii(bytes.substr(i, end - i));
+                i = end;
+            }
             continue;
         }
         char32_t c = 0;
