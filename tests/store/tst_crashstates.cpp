@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -122,6 +123,12 @@ struct Step {
     bool closes = false;
 };
 
+// A disk whose folder fsync does nothing: renames never become durable.
+class FolderSyncsDropped : public MemoryFolder {
+public:
+    int SyncFolder(const std::string&) override { return 0; }
+};
+
 }  // namespace
 
 class TestCrashStates : public QObject {
@@ -135,22 +142,27 @@ private slots:
 void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::newRow("plain folder") << "plain";
-    QTest::newRow("folder that takes no new files") << "read-only";
-    QTest::newRow("levels 1 and 2 linked into another folder") << "links";
+    QTest::addColumn<bool>("folderSyncsDropped");  // a broken disk: the exploration must catch it
+    QTest::newRow("plain folder") << "plain" << false;
+    QTest::newRow("folder that takes no new files") << "read-only" << false;
+    QTest::newRow("levels 1 and 2 linked into another folder") << "links" << false;
+    QTest::newRow("plain folder whose folder syncs do nothing") << "plain" << true;
 }
 
 void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 {
     QFETCH(QString, setup);
+    QFETCH(bool, folderSyncsDropped);
     const std::vector<std::string> words = {
         "house/huis", "tree;wood/boom", "dog/hond", "cat/kat",
         "to walk/lopen;wandelen", "red/rood", "bread/brood", "water/water",
     };
     const std::string otherLesson = "bike/fiets\r\nbook/boek\r\n";
 
-    MemoryFolder folder;
-    MemoryDisk& live = folder.disk;
+    std::unique_ptr<MemoryFolder> folder = std::make_unique<MemoryFolder>();
+    if (folderSyncsDropped)
+        folder = std::make_unique<FolderSyncsDropped>();
+    MemoryDisk& live = folder->disk;
     {
         const std::string firstLevel = qe::FormatLevelText(LevelList(words.begin(), words.end()));
         live.Put(Folder + "/2-1.enn", otherLesson);
@@ -214,7 +226,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     std::vector<std::size_t> firstOp(steps.size()), endOp(steps.size());
     std::vector<int> filesChanged(steps.size());  // level files made or given other bytes
     std::optional<Store> store;
-    store.emplace(folder);
+    store.emplace(*folder);
     LessonLists memory;
     std::vector<std::function<void(LessonLists&)>> unseen;  // outside edits the program has not read
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -277,6 +289,12 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     // A crash while another program writes tears its file: that program's
     // concern. What the store must survive is a crash after that edit.
     options.prefixes = [&](std::size_t prefix) { return stepDone(prefix) || !steps[stepOf(prefix)].outside; };
+    if (folderSyncsDropped) {
+        // Nothing ever becomes durable: a look at one lost operation after each step is enough.
+        options.maxLost = 1;
+        options.allLostUpTo = 0;
+        options.prefixes = stepDone;
+    }
     options.group = [&](std::size_t prefix) { return static_cast<int>(stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)); };
 
     std::vector<std::string> violations;
@@ -327,7 +345,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 
         // Another power cut while recovery works: what it leaves must read as
         // the lesson before or after the step as well.
-        if (!crashed.disk.log().empty()) {
+        if (!crashed.disk.log().empty() && !folderSyncsDropped) {
             const CrashStates during(crashedState, crashed.disk);
             CrashStates::Options again;
             again.maxLost = 1;
@@ -389,6 +407,11 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
           "only on the second read",
           total, steps.size(), counts.combinations, counts.prefixes, counts.visited, recoveryStates, seconds,
           unsettled.size());
+    if (folderSyncsDropped) {
+        qInfo("with the folder syncs dropped, %zu crash states break the lesson", violations.size());
+        QVERIFY(!violations.empty());
+        return;
+    }
     for (std::size_t i = 0; i < violations.size() && i < 10; ++i)
         qWarning("%s", violations[i].c_str());
     for (const auto& [kind, count] : kinds)
