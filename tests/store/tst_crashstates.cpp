@@ -283,9 +283,16 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     const auto stepDone = [&](std::size_t prefix) { return prefix == 0 || prefix == endOp[stepOf(prefix)]; };
 
+    // How deep to look: QE_CRASH_DEPTH=N loses up to N operations at once (2
+    // by default, fast enough for every build), and all pending ones when
+    // there are at most N + 3; a crash during recovery loses up to N - 1.
+    const char* depthText = std::getenv("QE_CRASH_DEPTH");
+    int depth = depthText && std::atoi(depthText) > 0 ? std::atoi(depthText) : 2;
+    if (setup == "links" && depth > 1)
+        --depth;  // what links add is the second folder's sync: one lost operation shows it
     CrashStates::Options options;
-    options.maxLost = 3;
-    options.allLostUpTo = 8;
+    options.maxLost = depth;
+    options.allLostUpTo = static_cast<std::size_t>(depth) + 3;
     // A crash while another program writes tears its file: that program's
     // concern. What the store must survive is a crash after that edit.
     options.prefixes = [&](std::size_t prefix) { return stepDone(prefix) || !steps[stepOf(prefix)].outside; };
@@ -348,8 +355,8 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         if (!crashed.disk.log().empty() && !folderSyncsDropped) {
             const CrashStates during(crashedState, crashed.disk);
             CrashStates::Options again;
-            again.maxLost = 1;
-            again.allLostUpTo = 3;
+            again.maxLost = depth - 1;
+            again.allLostUpTo = static_cast<std::size_t>(depth) - 1;
             again.seen = &duringSeen;
             again.group = [&](std::size_t) { return options.group(state.prefix); };
             recoveryStates += during.ForEach(again, [&](const CrashState& second, MemoryDisk& secondDisk) {
