@@ -1,23 +1,42 @@
 // Quillex Engels: start-up and shutdown.
+#include "app/startup.h"
 #include "platform/application.h"
+#include "platform/commandline.h"
+#include "platform/folderlock.h"
 #include "platform/termination.h"
+#include "platform/translations.h"
+#include "resources/images.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
 #include <QFontDialog>
-#include <QIcon>
+#include <QTimer>
 
 #include <functional>
-
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer before any window or file.
+    if (const auto exitCode = qe::AnswerCommandLine(argc, argv))
+        return *exitCode;
+
     qe::Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillex Engels"));
-    QApplication::setDesktopFileName(QStringLiteral("org.example.QuillexEngels"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillex-engels-64.png")));
+    qe::SetApplicationIdentity();
+    qe::LoadQtTranslations(app);
+    QApplication::setWindowIcon(qe::ProgramIcon());
+
+    // One program per lesson folder, locked before the first level file is
+    // read and released after the last save (when `lock` goes, at the end).
+    TQuillexEn* front = nullptr;
+    qe::FolderLock lock(QStringLiteral("."));
+    if (!qe::TakeLessonFolder(lock))
+        return 0;
+    lock.ListenForLaterCopies([&front] {
+        if (front)
+            front->BringToFront();
+    });
 
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.
@@ -28,12 +47,16 @@ int main(int argc, char** argv)
     auto Greetings = std::make_unique<TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
 
-    // The lesson in use is saved when the desktop session ends or the
-    // program is told to stop.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, QuillexEn.get(),
-                     &TQuillexEn::SaveForSessionEnd);
-    qe::CloseOnTermination(QuillexEn.get());
+    // Ending the session or being told to stop never waits for the user: the
+    // lesson in use is saved, or rescued when that fails, and the program ends.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow, &TQuillexEn::SaveForSessionEnd);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow, &TQuillexEn::SaveBeforeQuit);
+    qe::EndOnTermination(mainWindow, [mainWindow] { mainWindow->EndSession(); });
 
     QuillexEn->show();
-    return QApplication::exec();
+    front = mainWindow;
+    QTimer::singleShot(0, mainWindow, [mainWindow] { qe::TellAboutRescuedLessons(mainWindow); });
+    const int status = QApplication::exec();
+    front = nullptr;
+    return status;
 }

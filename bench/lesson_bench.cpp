@@ -10,9 +10,11 @@
 // mode a process, so that the peak memory belongs to it. The syncs are
 // counted by bench/slowsync.cpp when it is preloaded, else shown as "-".
 #include "drill/drill.h"
-#include "drill/drillview.h"
+#include "drill/drilltexts.h"
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
+#include "tests/drill/fakeclock.h"
+#include "tests/drill/fakeview.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,40 +31,6 @@
 extern "C" long qe_sync_count() __attribute__((weak));
 
 namespace {
-
-class QuietView : public qe::DrillView {
-public:
-    std::string typed;
-    std::string verdict;
-    std::uint32_t clock = 1;
-
-    int LessonIndex() const override { return 0; }
-    int GetLevel() const override { return level; }
-    void SetLevel(int index) override { level = index; }
-    int Direction() const override { return 0; }
-    bool RandomOrder() const override { return true; }
-    bool AutoLevel() const override { return true; }
-    std::string TypedAnswer() const override { return typed; }
-    void ClearAnswer() override { typed.clear(); }
-    std::string Word() const override { return word; }
-    void SetWord(const std::string& text) override { word = text; }
-    void SetPreviousTranslation(const std::string&) override {}
-    void SetVerdict(const std::string& text) override { verdict = text; }
-    void SetNotice(const std::string&) override {}
-    void SetTurns(int) override {}
-    void SetMistakes(int) override {}
-    void SetMistakeBar(int, int) override {}
-    void SetAverageTime(const std::string&) override {}
-    void ReportUnreadable(const std::string&) override {}
-    void Beep() override {}
-    std::uint32_t TickCount() override { return 0; }
-    std::uint32_t MillisecondsOfDayUtc() override { return clock += 7919; }
-    std::string DecimalSeparator() const override { return ","; }
-
-private:
-    int level = 0;
-    std::string word;
-};
 
 qe::LevelList MakeEntries(long count)
 {
@@ -130,15 +98,20 @@ int main(int argc, char** argv)
         qe::LessonFiles files(folder);
         qe::LessonLists lists;
         lists[0] = MakeEntries(entries);
-        qe::LessonOnDisk disk;
+        qe::LessonOnDisk disk = files.ReadLesson(1).disk;
         files.WriteLesson(1, lists, disk);
     }
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
-    QuietView view;
+    qe::test::FakeView view;
+    qe::test::FakeClock clock;
+    clock.tick = 0;
+    clock.msOfDay = 7920;  // every draw a different time of day
+    clock.msOfDayStep = 7919;
     qe::LessonFiles files(folder);
-    qe::Drill drill(view, files);
+    qe::Drill drill(view, files, clock);
+    drill.SetRandomOrder(true);
     if (mode != "bare")
         drill.Start();
 
@@ -163,7 +136,7 @@ int main(int argc, char** argv)
         if (mode == "answer") {
             view.typed = drill.state().DutchPart;
             const auto start = Clock::now();
-            drill.Answer();
+            drill.Answer({view.typed, {}});
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             if (view.verdict != qe::VerdictRight) {
                 std::fprintf(stderr, "the answer was not judged right\n");

@@ -1,6 +1,7 @@
 #include "drill/drill.h"
 
 #include "drill/averagetext.h"
+#include "drill/drilltexts.h"
 #include "drill/randomdraw.h"
 #include "store/failure.h"
 #include "store/storetexts.h"
@@ -27,7 +28,40 @@ bool AnswerMatches(std::string_view typed, std::string_view expected)
                        [&](std::string_view piece) { return SameIgnoringAsciiCase(typed, piece); });
 }
 
-Drill::Drill(DrillView& view, LessonFiles& files) : view_(view), files_(files) {}
+Drill::Drill(DrillView& view, LessonFiles& files, Clock& clock)
+    : view_(view), files_(files), clock_(clock)
+{
+}
+
+void Drill::SelectLesson(int index)
+{
+    lesson_ = index;
+}
+
+void Drill::SelectLevel(int index)
+{
+    level_ = index;
+}
+
+void Drill::SetDirection(int direction)
+{
+    direction_ = direction;
+}
+
+void Drill::SetRandomOrder(bool on)
+{
+    randomOrder_ = on;
+}
+
+void Drill::SetAutoLevel(bool on)
+{
+    autoLevel_ = on;
+}
+
+void Drill::SetDecimalSeparator(std::string separator)
+{
+    decimalSeparator_ = std::move(separator);
+}
 
 void Drill::Start()
 {
@@ -37,7 +71,7 @@ void Drill::Start()
 
 void Drill::LoadLesson()
 {
-    const auto notices = qe::LoadLesson(state_, files_, view_.LessonIndex(), view_.GetLevel());
+    const auto notices = qe::LoadLesson(state_, files_, lesson_, level_);
     for (const auto& notice : notices)
         if (reportedUnreadable_.insert(notice).second)
             view_.ReportUnreadable(notice);
@@ -47,7 +81,7 @@ void Drill::SaveLesson()
 {
     const SaveReport report = qe::SaveLesson(state_, files_);
     if (report.mergedOutsideChanges)
-        view_.SetNotice(storetexts::MergedOutsideChanges);
+        view_.ShowNotice(storetexts::MergedOutsideChanges);
     for (const auto& notice : report.notices)
         if (reportedUnreadable_.insert(notice).second)
             view_.ReportUnreadable(notice);
@@ -59,11 +93,12 @@ void Drill::NextWord()
     ++state_.WordIndex;
     LevelList& list = DrilledList();
     if (list.empty()) {
-        view_.SetNotice(NoticeWordsUsedUp);
-        view_.SetWord({});
+        view_.ShowNotice(NoticeWordsUsedUp);
+        ShowWord({});
         unfinished_ = Unfinished::Nothing;
-        if (view_.AutoLevel() && view_.GetLevel() != LevelCount - 1) {
-            view_.SetLevel(view_.GetLevel() + 1);
+        if (autoLevel_ && level_ != LevelCount - 1) {
+            ++level_;
+            view_.ShowLevel(level_);
             Restart();
         }
         return;
@@ -72,21 +107,26 @@ void Drill::NextWord()
         ReopenLesson();
         return;
     }
-    if (view_.RandomOrder())
-        state_.WordIndex = RandomIndex(view_.MillisecondsOfDayUtc(), static_cast<std::uint32_t>(list.size()));
+    if (randomOrder_)
+        state_.WordIndex = RandomIndex(clock_.MillisecondsOfDayUtc(), static_cast<std::uint32_t>(list.size()));
     EntrySides sides = SplitEntry(list[static_cast<std::size_t>(state_.WordIndex)]);
     state_.EnglishPart = std::move(sides.english);
     state_.DutchPart = std::move(sides.dutch);
-    const int direction = view_.Direction();
-    view_.SetWord(ShowSide(direction == 0 ? state_.EnglishPart : state_.DutchPart));
-    state_.AskedDirection = direction;
-    state_.AskStart = static_cast<std::int32_t>(view_.TickCount());
+    ShowWord(ShowSide(direction_ == 0 ? state_.EnglishPart : state_.DutchPart));
+    state_.AskedDirection = direction_;
+    state_.AskStart = static_cast<std::int32_t>(clock_.TickCount());
     unfinished_ = Unfinished::Nothing;
+}
+
+void Drill::ShowWord(std::string word)
+{
+    wordOnDisplay_ = std::move(word);
+    view_.ShowWord(wordOnDisplay_);
 }
 
 void Drill::ReopenLesson()
 {
-    view_.SetNotice(NoticeReopened);
+    view_.ShowNotice(NoticeReopened);
     SaveLesson();
     LoadLesson();
     NextWord();
@@ -97,7 +137,7 @@ void Drill::Restart()
     SaveLesson();
     LoadLesson();
     if (!DrilledList().empty())
-        view_.SetNotice({});
+        view_.ShowNotice({});
     NextWord();
 }
 
@@ -108,32 +148,33 @@ void Drill::Reload()
     NextWord();
 }
 
-void Drill::Answer()
+void Drill::Answer(const TypedText& typed)
 {
-    view_.SetNotice({});
-    if (view_.Word().empty()) {
-        view_.SetNotice(NoticeNoWords);
+    view_.ShowNotice({});
+    if (wordOnDisplay_.empty()) {
+        view_.ShowNotice(NoticeNoWords);
         return;
     }
     if (unfinished_ != Unfinished::Nothing) {
         // The entry on display has moved already; judging it again could move
         // another entry or a second copy. Finish the interrupted step instead.
-        view_.SetNotice(NoticeAnswerNotJudged);
+        view_.ShowNotice(NoticeAnswerNotJudged);
         FinishAnswer();
         return;
     }
-    const std::string typed = view_.TypedAnswer();
-    if (Trimmed(typed).empty())
-        view_.SetNotice(NoticeEmptyAnswer);
+    if (typed.IsBlank())
+        view_.ShowNotice(NoticeEmptyAnswer);
     CountTurn();
     const std::string& expected = state_.AskedDirection == 0 ? state_.DutchPart : state_.EnglishPart;
-    view_.SetPreviousTranslation(ShowSide(expected));
-    if (AnswerMatches(typed, expected))
+    view_.ShowPreviousTranslation(ShowSide(expected));
+    // A character that no lesson file can hold matches no entry: such an
+    // answer is simply wrong.
+    if (typed.Fits() && AnswerMatches(typed.bytes, expected))
         WordRight();
     else
         WordWrong();
     UpdateMistakeBar();
-    unfinished_ = view_.RandomOrder() ? Unfinished::SaveAndReload : Unfinished::AddTime;
+    unfinished_ = randomOrder_ ? Unfinished::SaveAndReload : Unfinished::AddTime;
     FinishAnswer();
 }
 
@@ -166,7 +207,7 @@ void Drill::WordRight()
 {
     if (state_.CurrentLevel < LevelCount)
         MoveWordTo(state_.CurrentLevel);
-    view_.SetVerdict(VerdictRight);
+    view_.ShowVerdict(VerdictRight);
 }
 
 void Drill::WordWrong()
@@ -175,51 +216,52 @@ void Drill::WordWrong()
     if (state_.CurrentLevel > 1)
         MoveWordTo(0);
     CountMistake();
-    view_.SetVerdict(VerdictWrong);
+    view_.ShowVerdict(VerdictWrong);
 }
 
 void Drill::CountTurn()
 {
-    view_.SetTurns(++turns_);
+    view_.ShowTurns(++turns_);
 }
 
 void Drill::CountMistake()
 {
-    view_.SetMistakes(++mistakes_);
+    view_.ShowMistakes(++mistakes_);
 }
 
 void Drill::UpdateMistakeBar()
 {
-    view_.SetMistakeBar(turns_, mistakes_);
+    view_.ShowMistakeBar(turns_, mistakes_);
 }
 
 void Drill::AddAnswerTime()
 {
     ++state_.AnswerCount;
-    const std::uint32_t elapsed = view_.TickCount() - static_cast<std::uint32_t>(state_.AskStart);
+    const std::uint32_t elapsed = clock_.TickCount() - static_cast<std::uint32_t>(state_.AskStart);
     state_.TotalTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(state_.TotalTime) + elapsed);
-    view_.SetAverageTime(AverageTimeText(state_.TotalTime, state_.AnswerCount, view_.DecimalSeparator()));
+    view_.ShowAverageTime(AverageTimeText(state_.TotalTime, state_.AnswerCount, decimalSeparator_));
 }
 
 void Drill::ClearStatistics()
 {
     turns_ = 0;
     mistakes_ = 0;
-    view_.SetTurns(0);
-    view_.SetMistakes(0);
-    view_.SetAverageTime("0");
-    state_.AskStart = static_cast<std::int32_t>(view_.TickCount());
+    view_.ShowTurns(0);
+    view_.ShowMistakes(0);
+    view_.ShowAverageTime(AverageTimeNone);
+    state_.AskStart = static_cast<std::int32_t>(clock_.TickCount());
     state_.TotalTime = 0;
     state_.AnswerCount = 0;
-    view_.SetMistakeBar(0, 0);
+    view_.ShowMistakeBar(0, 0);
 }
 
 void Drill::StepLevel(int delta)
 {
-    const int level = view_.GetLevel() + delta;
+    const int level = level_ + delta;
     if (level < 0 || level >= LevelCount)
         return;
-    view_.SetLevel(level);
+    level_ = level;
+    view_.ShowLevel(level_);
     Restart();
 }
 

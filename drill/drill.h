@@ -1,9 +1,13 @@
 // The drill: which word is asked next, judging the answer, moving the word
 // between levels, and the statistics of the run. The main window's handlers
-// delegate here; everything on screen goes through DrillView.
+// delegate here. The window pushes its settings as the user changes them and
+// the typed answer with the OK; the drill keeps the word on display and
+// pushes everything it shows through DrillView.
 #pragma once
 
+#include "drill/clock.h"
 #include "drill/drillview.h"
+#include "drill/typedtext.h"
 #include "store/drillstate.h"
 #include "store/lessonfiles.h"
 
@@ -12,21 +16,22 @@
 
 namespace qe {
 
-inline constexpr const char* NoticeWordsUsedUp = "De woorden zijn op!";
-inline constexpr const char* NoticeReopened = "Het laatste woord is geweest, de les wordt heropend!";
-inline constexpr const char* NoticeNoWords = "Er zijn geen woorden in deze les!";
-inline constexpr const char* NoticeEmptyAnswer = "Lege invoer!";
-inline constexpr const char* NoticeAnswerNotJudged =
-    "Je antwoord is niet beoordeeld: eerst wordt de vorige beurt afgemaakt.";
-inline constexpr const char* VerdictRight = "Woord GOED!";
-inline constexpr const char* VerdictWrong = "Woord FOUT!";
-
 class Drill {
 public:
-    Drill(DrillView& view, LessonFiles& files);
+    Drill(DrillView& view, LessonFiles& files, Clock& clock = SystemClock());
 
     DrillState& state() { return state_; }
     const DrillState& state() const { return state_; }
+
+    // Settings as the window shows them, pushed when they change. Each step
+    // uses the values in force at the moment it runs, as reading the controls
+    // would; they start as the window starts.
+    void SelectLesson(int index);  // icLes: 0 to 39
+    void SelectLevel(int index);   // the pressed level button: 0 to 4
+    void SetDirection(int direction);  // rRichting: 0 English shown, 1 Dutch shown
+    void SetRandomOrder(bool on);      // icDoorElkaar
+    void SetAutoLevel(bool on);        // icAutoLevel
+    void SetDecimalSeparator(std::string separator);  // of the user's locale
 
     // Loads the selected lesson and shows its first word (end of FormCreate).
     void Start();
@@ -35,13 +40,13 @@ public:
     void SaveLesson();
     void NextWord();
     void ReopenLesson();
-    void Restart();             // icLesClick
-    void Answer();              // obOKClick
+    void Restart();                       // icLesClick
+    void Answer(const TypedText& typed);  // obOKClick
     void WordRight();
     void WordWrong();
     void ClearStatistics();     // sbLeegClick
     void StepLevel(int delta);  // ibLevelMinClick (-1), ibLevelPlusClick (+1)
-    // Appends english/dutch to level 1, as typed (tbToevoegenClick, step 3).
+    // Appends english/dutch to level 1, as checked by CheckNewPair.
     void AppendPair(const std::string& english, const std::string& dutch);
     // Saves, reloads and asks from the start of the drilled level.
     void Reload();
@@ -51,6 +56,7 @@ private:
     enum class Unfinished { Nothing, SaveAndReload, AddTime, ShowNextWord };
 
     LevelList& DrilledList() { return state_.Levels[state_.CurrentLevel - 1]; }
+    void ShowWord(std::string word);
     void FinishAnswer();
     void CountTurn();
     void CountMistake();
@@ -60,7 +66,17 @@ private:
 
     DrillView& view_;
     LessonFiles& files_;
+    Clock& clock_;
     DrillState state_;
+
+    int lesson_ = 0;
+    int level_ = 0;
+    int direction_ = 0;
+    bool randomOrder_ = false;
+    bool autoLevel_ = true;
+    std::string decimalSeparator_ = ".";
+
+    std::string wordOnDisplay_;  // Windows-1252, as osWoord shows it
     Unfinished unfinished_ = Unfinished::Nothing;
     int turns_ = 0;
     int mistakes_ = 0;

@@ -20,7 +20,8 @@
 
 #include "drill/averagetext.h"
 #include "drill/drill.h"
-#include "drill/drillview.h"
+#include "drill/drilltexts.h"
+#include "drill/newpair.h"
 #include "drill/randomdraw.h"
 #include "store/drillstate.h"
 #include "store/entry.h"
@@ -29,6 +30,8 @@
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
 #include "store/textencoding.h"
+#include "tests/drill/fakeclock.h"
+#include "tests/drill/fakeview.h"
 #include "tests/support/memoryfolder.h"
 
 #include <algorithm>
@@ -189,6 +192,27 @@ void CheckEntry(const std::string& entry)
     }
 }
 
+// The bytes, cut in two, pasted into the two add fields: a pair that is
+// taken is one entry that reads back as it was stored; one that is refused
+// says why, but for a blank Dutch side.
+void CheckNewPair(std::string_view bytes)
+{
+    const std::size_t half = bytes.size() / 2;
+    const qe::TypedText english{std::string(bytes.substr(0, half)), {}};
+    const qe::TypedText dutch{std::string(bytes.substr(half)), {}};
+    const auto check = qe::CheckNewPair(english, dutch);
+    if (!check.accepted) {
+        QE_CHECK(!check.notice.empty() || (check.field == qe::PairField::Dutch && dutch.IsBlank()));
+        return;
+    }
+    QE_CHECK(!english.IsBlank() && !dutch.IsBlank());
+    QE_CHECK(check.english.size() <= english.bytes.size() && check.dutch.size() <= dutch.bytes.size());
+    const std::string entry = qe::JoinEntry(check.english, check.dutch);
+    QE_CHECK(std::none_of(entry.begin(), entry.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 32 || c == 0x7F; }));
+    QE_CHECK(qe::ParseLevelText(qe::FormatLevelText({entry})) == LevelList{entry});
+}
+
 void CheckText(std::string_view bytes)
 {
     const LevelList entries = qe::ParseLevelText(bytes);
@@ -207,6 +231,7 @@ void CheckText(std::string_view bytes)
     for (std::size_t i = 0; i + 1 < entries.size() && i < 64; ++i)
         QE_CHECK(qe::AnswerMatches(entries[i], entries[i + 1]) ==
                  ReferenceMatches(entries[i], entries[i + 1]));
+    CheckNewPair(bytes);
 }
 
 // --- Encodings.
@@ -424,49 +449,15 @@ void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after
 
 // --- A drill driven by a script.
 
-class ScriptView : public qe::DrillView {
-public:
-    int lesson = 0;
-    int level = 0;
-    int direction = 0;
-    bool random = false;
-    bool autoLevel = true;
-    std::string typed;
-    std::string word;
-    std::string verdict;
-    std::uint32_t tick = 0;
-    std::uint32_t clock = 0;
-
-    int LessonIndex() const override { return lesson; }
-    int GetLevel() const override { return level; }
-    void SetLevel(int index) override
-    {
-        QE_CHECK(index >= 0 && index < qe::LevelCount);
-        level = index;
-    }
-    int Direction() const override { return direction; }
-    bool RandomOrder() const override { return random; }
-    bool AutoLevel() const override { return autoLevel; }
-    std::string TypedAnswer() const override { return typed; }
-    void ClearAnswer() override { typed.clear(); }
-    std::string Word() const override { return word; }
-    void SetWord(const std::string& text) override { word = text; }
-    void SetPreviousTranslation(const std::string&) override {}
-    void SetVerdict(const std::string& text) override { verdict = text; }
-    void SetNotice(const std::string&) override {}
-    void SetTurns(int turns) override { QE_CHECK(turns >= 0); }
-    void SetMistakes(int mistakes) override { QE_CHECK(mistakes >= 0); }
-    void SetMistakeBar(int maximum, int position) override
-    {
-        QE_CHECK(maximum >= 0 && position >= 0 && position <= maximum);
-    }
-    void SetAverageTime(const std::string& text) override { QE_CHECK(!text.empty()); }
-    void ReportUnreadable(const std::string&) override { QE_CHECK(false); }
-    void Beep() override {}
-    std::uint32_t TickCount() override { return tick += 997; }
-    std::uint32_t MillisecondsOfDayUtc() override { return clock; }
-    std::string DecimalSeparator() const override { return ","; }
-};
+// What the drill showed must always make sense.
+void CheckShown(const qe::test::FakeView& view)
+{
+    QE_CHECK(view.turns >= 0 && view.mistakes >= 0 && view.mistakes <= view.turns);
+    QE_CHECK(view.barMaximum >= 0 && view.barPosition >= 0 && view.barPosition <= view.barMaximum);
+    QE_CHECK(!view.averageTime.empty());
+    QE_CHECK(view.level >= 0 && view.level < qe::LevelCount);
+    QE_CHECK(view.unreadableReports.empty());
+}
 
 using Multiset = std::map<std::string, long>;
 
@@ -509,14 +500,23 @@ void CheckDrill(const LevelList& entries, std::string_view script)
     for (const auto& list : lesson2)
         Add(expected, list, +1);
 
-    ScriptView view;
-    qe::Drill drill(view, files);
+    // The window's settings, pushed to the drill as they change.
+    qe::test::FakeView view;
+    qe::test::FakeClock clock;
+    clock.tick = 0;
+    qe::Drill drill(view, files, clock);
+    drill.SetDecimalSeparator(",");
+    int lessonIndex = 0;
+    int direction = 0;
+    bool random = false;
+    bool autoLevel = true;
     drill.Start();
 
     int added = 0;
     for (std::size_t step = 0; step < script.size() && step < 400; ++step) {
         const auto op = static_cast<unsigned char>(script[step]);
-        view.clock = static_cast<std::uint32_t>(op) * 337u + static_cast<std::uint32_t>(step) * 86413u;
+        clock.msOfDay = static_cast<std::uint32_t>(op) * 337u + static_cast<std::uint32_t>(step) * 86413u;
+        clock.tick += 997;
         switch (op % 10) {
         case 0:
         case 1: {  // the right answer, in a case of its own
@@ -527,7 +527,7 @@ void CheckDrill(const LevelList& entries, std::string_view script)
             view.typed = op % 2 ? UpperAscii(answer) : answer;
             view.verdict.clear();
             const bool shown = !view.word.empty();
-            drill.Answer();
+            drill.Answer({view.typed, {}});
             if (shown)
                 QE_CHECK(view.verdict == qe::VerdictRight);
             break;
@@ -538,30 +538,35 @@ void CheckDrill(const LevelList& entries, std::string_view script)
             view.typed = side + "\x01";
             view.verdict.clear();
             const bool shown = !view.word.empty();
-            drill.Answer();
+            drill.Answer({view.typed, {}});
             if (shown)
                 QE_CHECK(view.verdict == qe::VerdictWrong);
             break;
         }
         case 3:
-            view.random = !view.random;
+            random = !random;
+            drill.SetRandomOrder(random);
             break;
         case 4:
-            view.autoLevel = !view.autoLevel;
+            autoLevel = !autoLevel;
+            drill.SetAutoLevel(autoLevel);
             break;
         case 5:
             drill.StepLevel(op & 0x10 ? -1 : +1);
             break;
         case 6:
-            view.direction = 1 - view.direction;
+            direction = 1 - direction;
+            drill.SetDirection(direction);
             break;
         case 7: {  // press a level button
-            view.SetLevel((op / 10) % qe::LevelCount);
+            view.level = (op / 10) % qe::LevelCount;
+            drill.SelectLevel(view.level);
             drill.Restart();
             break;
         }
         case 8:  // the other lesson
-            view.lesson = 1 - view.lesson;
+            lessonIndex = 1 - lessonIndex;
+            drill.SelectLesson(lessonIndex);
             drill.Restart();
             break;
         case 9: {  // add a pair
@@ -574,6 +579,7 @@ void CheckDrill(const LevelList& entries, std::string_view script)
         }
         }
 
+        CheckShown(view);
         const auto& state = drill.state();
         QE_CHECK(state.CurrentLevel >= 1 && state.CurrentLevel <= qe::LevelCount);
         QE_CHECK(state.LoadedLesson == 0 || state.LoadedLesson == 1);

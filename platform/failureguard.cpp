@@ -1,5 +1,7 @@
 #include "platform/failureguard.h"
 
+#include "platform/programtexts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -27,7 +29,7 @@ void ShowFailure(QWidget* parent, const QString& message)
         failureObserver(FailureText(message));
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillex Engels"), FailureText(message),
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, FailureText(message),
                     QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
     box.setObjectName(QStringLiteral("failureMessage"));
     box.exec();

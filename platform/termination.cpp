@@ -1,7 +1,6 @@
 #include "platform/termination.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -23,24 +22,22 @@ void OnSignal(int)
 
 }  // namespace
 
-void CloseOnTermination(QWidget* window)
+void EndOnTermination(QObject* context, std::function<void()> end)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;
-    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, window);
-    QPointer<QWidget> target(window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
+    auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [end] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(signalPipe[1], &byte, 1);
         // A modal window (print options, a message) first, so that its own
-        // event loop ends and the close below can end the program.
+        // event loop ends and `end` can end the program.
         while (QWidget* modal = QApplication::activeModalWidget()) {
             modal->close();
             if (modal == QApplication::activeModalWidget())
                 break;
         }
-        if (target)
-            target->close();
+        end();
     });
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -1,11 +1,15 @@
 #pragma once
 
-class QWidget;
+#include <functional>
+
+class QObject;
 
 namespace qe {
 
-// SIGTERM, SIGHUP and SIGINT close `window` the ordinary way (which saves the
-// lesson in use); a window that cannot close leaves the program running.
-void CloseOnTermination(QWidget* window);
+// SIGTERM, SIGHUP and SIGINT close the modal windows that are open (so that
+// their own event loops end) and then call `end`, which must end the program
+// without asking anything: a session that logs out must never wait for it.
+// `context` owns the handling.
+void EndOnTermination(QObject* context, std::function<void()> end);
 
 }  // namespace qe

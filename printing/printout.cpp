@@ -1,6 +1,7 @@
 #include "printing/printout.h"
 
 #include "platform/codepage.h"
+#include "platform/programtexts.h"
 #include "printing/paintercanvas.h"
 #include "printing/printertext.h"
 #include "store/failure.h"
@@ -22,10 +23,13 @@ namespace qe {
 
 namespace {
 
-// The footer under the word lists: the notice and address of the main window.
-const QString FooterNotice = QStringLiteral("Quillex Engels is gratis: gebruiken en doorgeven mag.");
-const QString FooterDownload = QStringLiteral("Download gratis \"Zandoro Quillex Engels\".");
-const QString FooterAddress = QStringLiteral("quillex-engels.example.org");
+// The heading above the word lists, followed by the user's name.
+const QString HeadingText = QStringLiteral("Quillex Engels overzicht - ");
+// The footer's download line: "Download gratis", the program's name quoted, a full stop.
+QString FooterDownload()
+{
+    return QStringLiteral("Download gratis \"%1\".").arg(ProgramName);
+}
 
 // The printer and the printer canvas font live for the whole run, as the
 // print dialog's choices do. Released when the application object goes.
@@ -144,7 +148,7 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFon
         f.setBold(true);
         f.setUnderline(true);
     });
-    prn.WriteLine(QStringLiteral("Quillex Engels overzicht - ") + choices.name);
+    prn.WriteLine(HeadingText + choices.name);
     change([body](QFont& f) {
         f.setBold(false);
         f.setUnderline(false);
@@ -186,11 +190,11 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFon
 
     prn.WriteLine();
     change([](QFont& f) { f.setPointSizeF(6); });
-    prn.WriteLine(FooterNotice);
+    prn.WriteLine(CopyrightNotice);
     prn.WriteLine();
-    prn.WriteLine(FooterDownload);
+    prn.WriteLine(FooterDownload());
     change([](QFont& f) { f.setUnderline(true); });
-    prn.WriteLine(FooterAddress);
+    prn.WriteLine(WebAddress);
 }
 
 void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont& printFont,
@@ -198,7 +202,7 @@ void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont&
 {
     if (printer.printerState() == QPrinter::Active)
         throw Failure("A print job is still open");
-    printer.setDocName(QString::fromLatin1(PrintJobTitle));
+    printer.setDocName(QString(ProgramName));
     if (!printer.isValid())
         throw Failure("The printer \"" + printer.printerName().toStdString() + "\" is not available");
 
@@ -233,7 +237,7 @@ void PrintWordLists(QWidget* parent, TPrintSettings& settings, QFontDialog& font
                     LessonFiles& files)
 {
     QPrinter& printer = Run().printer;
-    printer.setDocName(QString::fromLatin1(PrintJobTitle));
+    printer.setDocName(QString(ProgramName));
 
     QPrintDialog pdPrintDialog(&printer, parent);
     pdPrintDialog.setObjectName(QStringLiteral("pdPrintDialog"));

@@ -24,9 +24,6 @@ namespace qe {
 class LessonFiles;
 class PrintCanvas;
 
-// The title of every print job.
-inline constexpr const char* PrintJobTitle = "Zandoro Quillex Engels";
-
 // What the print options window chose.
 struct PrintChoices {
     QString name;                           // printed in the heading

@@ -32,9 +32,11 @@ QIcon Glyph(const QString& name)
 QIcon ProgramIcon()
 {
     InitImages();
+    // One size only: the window system is handed every size of a window's
+    // icon when the window is first shown, which would slow the start. The
+    // desktop's menus take the installed icons in all sizes.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/quillex-engels-%1.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/icons/quillex-engels-64.png"), QSize(64, 64));
     return icon;
 }
 

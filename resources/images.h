@@ -15,7 +15,7 @@ void InitImages();
 // (18 x 18).
 QIcon Glyph(const QString& name);
 
-// The program icon in all its sizes (16 to 256 pixels).
+// The program icon of the windows, 64 pixels.
 QIcon ProgramIcon();
 
 }  // namespace qe

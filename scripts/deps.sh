@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need,
-# skipping those already present. Runs as root (or through sudo).
+# Installs the Debian packages that Quillex Engels needs, skipping those
+# already present. Runs as root (or through sudo).
+#   scripts/deps.sh run     building and running the program (scripts/run.sh)
+#   scripts/deps.sh test    that, plus what the tests, fuzzing and the
+#                           package checks use (scripts/test.sh); the default
 set -euo pipefail
 
-packages=(
+run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
+  qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
+  libxcb1-dev
+)
+test_packages=(
   xvfb xdotool x11-utils imagemagick
   poppler-utils
-  cups cups-bsd cups-client printer-driver-cups-pdf
-  desktop-file-utils appstream dpkg-dev file
+  cups cups-client cups-bsd printer-driver-cups-pdf
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  desktop-file-utils appstream dpkg-dev file man-db
   clang libclang-rt-dev
 )
+
+case ${1:-test} in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 # tests need, and stops them afterwards.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bash "$here/scripts/deps.sh"
+bash "$here/scripts/deps.sh" test
 
 jobs=$(nproc)
 pids=()
@@ -15,7 +15,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An X server for the tests that open real windows.
+# An X server for the package tests; the end-to-end tests start an Xvfb of
+# each test's own.
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -41,7 +42,8 @@ run_pass() {
   echo "=== $name ==="
   cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
   cmake --build "$build" -j "$jobs"
-  # Tests that drive real windows share one X server: they run one at a time.
+  # Tests that start the real program run one at a time: their waits are
+  # timed for a machine that is not busy with other tests.
   local on_display="e2e|torture|faults|packaging|install"
   ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -LE "$on_display" || status=1
   ctest --test-dir "$build" --output-on-failure --timeout 900 -L "$on_display" \

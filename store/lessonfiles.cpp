@@ -474,12 +474,20 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
                 continue;  // leave the file that we could not read alone
             throw Failure(storetexts::SaveRefusedForProtected(now[i].name, shownFolder_));
         }
-        const TextEncoding encoding = now[i].state == LevelOnDisk::State::Read ? now[i].encoding
-                                      : disk[i].state == LevelOnDisk::State::Read ? disk[i].encoding
-                                                                                 : TextEncoding::Windows1252;
+        TextEncoding encoding = now[i].state == LevelOnDisk::State::Read ? now[i].encoding
+                                : disk[i].state == LevelOnDisk::State::Read ? disk[i].encoding
+                                                                           : TextEncoding::Windows1252;
         std::string bytes = encoding == TextEncoding::Windows1252
                                 ? FormatLevelText(list)
                                 : EncodeLevelText(FormatLevelText(list), encoding);
+        if (encoding == TextEncoding::Windows1252 &&
+            DecodeLevelBytes(bytes).encoding != TextEncoding::Windows1252) {
+            // Words whose Windows-1252 bytes read as UTF-8 or start like a
+            // byte order mark ("Ã©", "ÿþ") would come back changed: such a
+            // file is written in UTF-8 with a byte order mark instead.
+            encoding = TextEncoding::Utf8Bom;
+            bytes = EncodeLevelText(bytes, encoding);
+        }
         if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
             continue;  // already on disk
         Change change;

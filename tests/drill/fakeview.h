@@ -1,10 +1,10 @@
-// A stand-in for the main window that the drill talks to: settings the test
-// sets, fields the test reads back, a beep counter and clocks the test moves.
+// A stand-in for the main window that the drill pushes to: it records what
+// the drill shows and counts the beeps. The drill tests, the fuzzer and the
+// benchmark all use it. Plain C++: the fuzzer links no Qt.
 #pragma once
 
 #include "drill/drillview.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,20 +12,12 @@ namespace qe::test {
 
 class FakeView : public qe::DrillView {
 public:
-    // Settings, as the user left them.
-    int lessonIndex = 0;       // icLes
-    int level = 0;             // pressed level button
-    int direction = 0;         // rRichting
-    bool randomOrder = false;  // icDoorElkaar
-    bool autoLevel = true;     // icAutoLevel (on at start)
-    std::string typed;         // oeVertaling
+    // The answer field: the test types here; the drill clears it.
+    std::string typed;
+    // The pressed level button, as the drill pressed it.
+    int level = 0;
 
-    // Clocks and locale.
-    std::uint32_t tick = 1000;
-    std::uint32_t msOfDay = 0;
-    std::string separator = ",";
-
-    // What the drill wrote. The statistics start as the window shows them.
+    // What the drill showed. The statistics start as the window shows them.
     std::string word;
     std::string previousTranslation;
     std::string verdict;                 // panel 0
@@ -53,62 +45,50 @@ public:
         return false;
     }
 
-    int LessonIndex() const override { return lessonIndex; }
-    int GetLevel() const override { return level; }
-    void SetLevel(int index) override
-    {
-        setLevelCalls.push_back(index);
-        level = index;
-    }
-    int Direction() const override { return direction; }
-    bool RandomOrder() const override { return randomOrder; }
-    bool AutoLevel() const override { return autoLevel; }
-    std::string TypedAnswer() const override { return typed; }
-
     void ClearAnswer() override
     {
         typed.clear();
         ++answerClears;
     }
-    std::string Word() const override { return word; }
-    void SetWord(const std::string& text) override { word = text; }
-    void SetPreviousTranslation(const std::string& text) override
+    void ShowWord(const std::string& text) override { word = text; }
+    void ShowPreviousTranslation(const std::string& text) override
     {
         previousTranslation = text;
         ++previousTranslationWrites;
     }
-    void SetVerdict(const std::string& text) override
+    void ShowVerdict(const std::string& text) override
     {
         verdict = text;
         verdicts.push_back(text);
     }
-    void SetNotice(const std::string& text) override
+    void ShowNotice(const std::string& text) override
     {
         notice = text;
         notices.push_back(text);
     }
-    void SetTurns(int value) override
+    void ShowTurns(int value) override
     {
         turns = value;
         ++turnWrites;
     }
-    void SetMistakes(int value) override { mistakes = value; }
-    void SetMistakeBar(int maximum, int position) override
+    void ShowMistakes(int value) override { mistakes = value; }
+    void ShowMistakeBar(int maximum, int position) override
     {
         barMaximum = maximum;
         barPosition = position;
     }
-    void SetAverageTime(const std::string& text) override
+    void ShowAverageTime(const std::string& text) override
     {
         averageTime = text;
         ++averageTimeWrites;
     }
+    void ShowLevel(int index) override
+    {
+        setLevelCalls.push_back(index);
+        level = index;
+    }
     void ReportUnreadable(const std::string& fileName) override { unreadableReports.push_back(fileName); }
-
     void Beep() override { ++beeps; }
-    std::uint32_t TickCount() override { return tick; }
-    std::uint32_t MillisecondsOfDayUtc() override { return msOfDay; }
-    std::string DecimalSeparator() const override { return separator; }
 };
 
 }  // namespace qe::test

@@ -1,15 +1,19 @@
 // The drill through a fake main window: which word is asked, how answers are
 // judged, where entries land, the statistics, and what happens when a save
 // fails. Every test works on level files in its own temporary folder.
+#include "tests/drill/fakeclock.h"
 #include "tests/drill/fakeview.h"
 #include "tests/support/testsupport.h"
 
 #include "drill/averagetext.h"
 #include "drill/drill.h"
+#include "drill/drilltexts.h"
+#include "drill/newpair.h"
 #include "drill/randomdraw.h"
 #include "store/entry.h"
 #include "store/failure.h"
 #include "store/fileops.h"
+#include "store/levelfile.h"
 #include "store/lessonfiles.h"
 
 #include <QDir>
@@ -26,6 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
+using qe::test::FakeClock;
 using qe::test::FakeView;
 
 namespace {
@@ -186,10 +191,21 @@ QString FolderTemplate(bool inMemory)
 struct Rig {
     explicit Rig(bool realFileOps = false, bool inMemory = false)
         : dir(FolderTemplate(inMemory)),
-          files(dir.path().toStdString(), realFileOps ? nullptr : &ops), drill(view, files)
+          files(dir.path().toStdString(), realFileOps ? nullptr : &ops), drill(view, files, clock)
     {
-        view.autoLevel = false;
+        drill.SetAutoLevel(false);
+        drill.SetDecimalSeparator(",");
     }
+
+    // What the window does: a level button pressed by the user is pushed to
+    // the drill; OK hands over the answer field.
+    void PressLevel(int index)
+    {
+        view.level = index;
+        drill.SelectLevel(index);
+    }
+    // `outside`: the characters of the answer field that Windows-1252 lacks.
+    void Answer(const std::string& outside = {}) { drill.Answer(qe::TypedText{view.typed, outside}); }
 
     QString Path(int lesson, int level) const
     {
@@ -226,6 +242,7 @@ struct Rig {
     TestOps ops;
     qe::LessonFiles files;
     FakeView view;
+    FakeClock clock;
     qe::Drill drill;
 };
 
@@ -290,6 +307,10 @@ private slots:
     void movesGoByPosition();
     void judging_data();
     void judging();
+    void answerHoldingACharacterNoLessonHolds_data();
+    void answerHoldingACharacterNoLessonHolds();
+    void newPairRules_data();
+    void newPairRules();
     void emptyShownSideAsksNothing_data();
     void emptyShownSideAsksNothing();
     void directionChangedBetweenShowingAndAnswering_data();
@@ -337,7 +358,7 @@ void TestDrill::listOrderWalksTheLevelAndReopensIt()
     const char* const shown[] = {"two", "three"};
     for (const char* next : shown) {
         rig.view.typed = "x";
-        rig.drill.Answer();
+        rig.Answer();
         QCOMPARE(Q(rig.view.word), QString(next));
         QVERIFY(!rig.view.NoticeWasShown(qe::NoticeReopened));
     }
@@ -345,7 +366,7 @@ void TestDrill::listOrderWalksTheLevelAndReopensIt()
 
     // Passing the end reopens: notice, save, first word again.
     rig.view.typed = "x";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeReopened));
     QCOMPARE(Q(rig.view.word), QString("one"));
     QCOMPARE(rig.drill.state().WordIndex, 0);
@@ -354,14 +375,14 @@ void TestDrill::listOrderWalksTheLevelAndReopensIt()
 
     // A right answer moves "one" up; "two" slides into its place and is asked next.
     rig.view.typed = "een";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("two"));
     QCOMPARE(Q(rig.Level(1)), QStringList({"two/twee", "three/drie"}));
     QCOMPARE(Q(rig.Level(2)), QStringList({"one/een"}));
 
     // The pressed level clicked again: saved, reloaded, from the first word.
     rig.view.typed = "x";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("three"));
     rig.drill.Restart();
     QCOMPARE(Q(rig.view.word), QString("two"));
@@ -374,22 +395,22 @@ void TestDrill::randomOrderDrawsWithTheClockAndNeverReopens()
     Rig rig;
     const qe::LevelList words = {"a/1", "b/2", "c/3", "d/4", "e/5", "f/6", "g/7"};
     rig.Write(1, 1, words);
-    rig.view.randomOrder = true;
-    rig.view.msOfDay = 43200000;
+    rig.drill.SetRandomOrder(true);
+    rig.clock.msOfDay = 43200000;
     rig.drill.Start();
 
     std::uint32_t clock = 43200000;
     for (int turn = 0; turn < 60 && !rig.Level(1).empty(); ++turn) {
         const auto& list = rig.Level(1);
-        const auto drawn = qe::RandomIndex(rig.view.msOfDay, static_cast<std::uint32_t>(list.size()));
+        const auto drawn = qe::RandomIndex(rig.clock.msOfDay, static_cast<std::uint32_t>(list.size()));
         QCOMPARE(rig.drill.state().WordIndex, drawn);
         QCOMPARE(Q(rig.view.word), Q(qe::SplitEntry(list[static_cast<std::size_t>(drawn)]).english));
 
         clock = (clock + 7919u * static_cast<std::uint32_t>(turn + 1)) % 86400000u;
-        rig.view.msOfDay = clock;
+        rig.clock.msOfDay = clock;
         // Mostly wrong answers, so the level keeps words for a long run.
         rig.view.typed = turn % 6 == 5 ? rig.RightAnswer() : "x";
-        rig.drill.Answer();
+        rig.Answer();
         // Every answer is saved at once.
         QCOMPARE(rig.Disk(1, 1), FileText(rig.Level(1)));
         QCOMPARE(rig.Disk(1, 2), FileText(rig.Level(2)));
@@ -428,7 +449,7 @@ void TestDrill::randomIndexFollowsTheSeed()
 void TestDrill::climbFromAnEmptyFolderUpToLevelFive()
 {
     Rig rig(true);  // the real file operations, fsync and all
-    rig.view.autoLevel = true;
+    rig.drill.SetAutoLevel(true);
     rig.drill.Start();
 
     QCOMPARE(rig.view.setLevelCalls, std::vector<int>({1, 2, 3, 4}));
@@ -442,7 +463,7 @@ void TestDrill::climbFromAnEmptyFolderUpToLevelFive()
 
     // OK with nothing on display counts nothing.
     rig.view.typed = "iets";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeNoWords));
     QCOMPARE(rig.view.turnWrites, 0);
     QCOMPARE(rig.view.setLevelCalls.size(), std::size_t(4));
@@ -451,7 +472,7 @@ void TestDrill::climbFromAnEmptyFolderUpToLevelFive()
 void TestDrill::climbInAFolderThatCannotBeWritten()
 {
     Rig rig;
-    rig.view.autoLevel = true;
+    rig.drill.SetAutoLevel(true);
     ReadOnlyFolder readOnly(rig.dir.path());
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Start(); })), std::string("Cannot create file 1-1.enn"));
     QCOMPARE(rig.view.level, 1);  // level button 2 pressed
@@ -491,13 +512,13 @@ void TestDrill::rightAndWrongMoveTheEntry()
         expected[static_cast<std::size_t>(n - 1)] = {a, b};
         rig.Write(1, n, {a, b});
     }
-    rig.view.level = level - 1;
+    rig.PressLevel(level - 1);
     rig.drill.Start();
     const std::string asked = "a" + std::to_string(level) + "/A" + std::to_string(level);
     QCOMPARE(Q(rig.view.word), Q("a" + std::to_string(level)));
 
     rig.view.typed = right ? "A" + std::to_string(level) : "b" + std::to_string(level);
-    rig.drill.Answer();
+    rig.Answer();
 
     if (landing != level) {
         auto& from = expected[static_cast<std::size_t>(level - 1)];
@@ -523,13 +544,13 @@ void TestDrill::movesGoByPosition()
     Rig rig;
     rig.Write(1, 2, {"x/y", "a/b", "a/b"});
     rig.Write(1, 3, {"a/b"});
-    rig.view.level = 1;
+    rig.PressLevel(1);
     rig.drill.Start();
     rig.view.typed = "q";  // wrong: x/y back to level 1
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("a"));
     rig.view.typed = "B";  // right: only the first a/b goes up
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.Level(1)), QStringList({"x/y"}));
     QCOMPARE(Q(rig.Level(2)), QStringList({"a/b"}));
     QCOMPARE(Q(rig.Level(3)), QStringList({"a/b", "a/b"}));
@@ -603,12 +624,12 @@ void TestDrill::judging()
 
     Rig rig;
     rig.Write(1, 1, {B(entry), "z/z"});
-    rig.view.direction = direction;
+    rig.drill.SetDirection(direction);
     rig.drill.Start();
     QVERIFY(!rig.view.word.empty());
 
     rig.view.typed = B(typed);
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.verdict), QString(right ? qe::VerdictRight : qe::VerdictWrong));
     QCOMPARE(Q(rig.view.previousTranslation), Q(B(previous)));
     QCOMPARE(Q(rig.view.notice), Q(B(notice)));
@@ -624,6 +645,119 @@ void TestDrill::judging()
     }
     QCOMPARE(Q(rig.view.word), QString("z"));
     QVERIFY(rig.view.typed.empty());
+}
+
+void TestDrill::answerHoldingACharacterNoLessonHolds_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("outside");  // UTF-8
+    // Such an answer is not blank, and it can match no entry: simply wrong.
+    QTest::newRow("s circumflex") << QByteArray("house/huis") << QByteArray("\u015D");
+    QTest::newRow("an empty alternative is no match") << QByteArray("walk/lopen;") << QByteArray("\u015D");
+    QTest::newRow("emoji") << QByteArray("gap/  ") << QByteArray("\U0001F600");
+}
+
+void TestDrill::answerHoldingACharacterNoLessonHolds()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, outside);
+
+    Rig rig;
+    rig.Write(1, 1, {B(entry), "z/z"});
+    rig.drill.Start();
+    rig.view.typed.clear();
+    rig.Answer(B(outside));
+    QCOMPARE(Q(rig.view.verdict), QString(qe::VerdictWrong));
+    QCOMPARE(Q(rig.view.notice), QString());
+    QVERIFY(!rig.view.NoticeWasShown(qe::NoticeEmptyAnswer));
+    QCOMPARE(rig.view.beeps, 1);
+    QCOMPARE(rig.view.turns, 1);
+    QCOMPARE(rig.view.mistakes, 1);
+    QCOMPARE(Q(rig.Level(1)), QStringList({Q(B(entry)), "z/z"}));
+    QCOMPARE(Q(rig.view.word), QString("z"));
+}
+
+void TestDrill::newPairRules_data()
+{
+    QTest::addColumn<QByteArray>("english");         // Windows-1252
+    QTest::addColumn<QByteArray>("englishOutside");  // UTF-8
+    QTest::addColumn<QByteArray>("dutch");
+    QTest::addColumn<QByteArray>("dutchOutside");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("entry");   // when accepted
+    QTest::addColumn<QString>("field");      // when refused
+    QTest::addColumn<QByteArray>("notice");  // when refused
+
+    const QByteArray none;
+    const QByteArray typeAWord(qe::NoticeTypeAWordToAdd);
+    const QByteArray control(qe::NoticeControlCharacterInWord);
+    QTest::newRow("as typed, untrimmed, alternatives kept")
+        << QByteArray(" to go; to leave") << none << QByteArray("gaan ") << none << true
+        << QByteArray(" to go; to leave/gaan ") << QString() << none;
+    QTest::newRow("code page bytes") << QByteArray("caf\xE9") << none << QByteArray("\x80 5") << none << true
+                                     << QByteArray("caf\xE9/\x80 5") << QString() << none;
+    QTest::newRow("slash in the English field is not checked")
+        << QByteArray("a/b") << none << QByteArray("c") << none << true << QByteArray("a/b/c") << QString()
+        << none;
+    QTest::newRow("English empty") << QByteArray() << none << QByteArray("x") << none << false << none
+                                   << QString("English") << typeAWord;
+    QTest::newRow("English blanks and a tab") << QByteArray(" \t ") << none << QByteArray("x") << none << false
+                                              << none << QString("English") << typeAWord;
+    QTest::newRow("English a pasted line break only") << QByteArray("\r\n") << none << QByteArray("x") << none
+                                                      << false << none << QString("English") << typeAWord;
+    QTest::newRow("both blank: English first") << QByteArray(" ") << none << QByteArray() << none << false
+                                               << none << QString("English") << typeAWord;
+    QTest::newRow("Dutch blank: refused by the focus alone")
+        << QByteArray("x") << none << QByteArray(" \t") << none << false << none << QString("Dutch") << none;
+    QTest::newRow("line break pasted in the English field")
+        << QByteArray("ice\ncream") << none << QByteArray("ijs") << none << true << QByteArray("ice cream/ijs")
+        << QString() << none;
+    QTest::newRow("CR LF is one line break, lone CR one too")
+        << QByteArray("a\r\nb\rc") << none << QByteArray("d\r\n") << none << true << QByteArray("a b c/d ")
+        << QString() << none;
+    QTest::newRow("tab becomes a space") << QByteArray("to\tgo") << none << QByteArray("gaan\t;lopen") << none
+                                         << true << QByteArray("to go/gaan ;lopen") << QString() << none;
+    QTest::newRow("two line breaks, two spaces") << QByteArray("a\n\nb") << none << QByteArray("c") << none
+                                                 << true << QByteArray("a  b/c") << QString() << none;
+    QTest::newRow("NUL in the Dutch field") << QByteArray("ice") << none << QByteArray("ijs\0je", 6) << none
+                                            << false << none << QString("Dutch") << control;
+    QTest::newRow("escape in the English field") << QByteArray("a\x1B") << none << QByteArray("b") << none
+                                                 << false << none << QString("English") << control;
+    QTest::newRow("DEL") << QByteArray("a") << none << QByteArray("b\x7F") << none << false << none
+                         << QString("Dutch") << control;
+    QTest::newRow("byte the code page leaves undefined")
+        << QByteArray("a\x81") << none << QByteArray("b") << none << false << none << QString("English")
+        << control;
+    QTest::newRow("character outside the code page, Dutch")
+        << QByteArray("caf\xE9") << none << QByteArray() << QByteArray("\u0141\u017A") << false << none
+        << QString("Dutch") << QByteArray(qe::NoticeCharactersCannotBeStored("\u0141\u017A").c_str());
+    QTest::newRow("outside before control, English before Dutch")
+        << QByteArray() << QByteArray("\u015D") << QByteArray("b\x01") << none << false << none
+        << QString("English") << QByteArray(qe::NoticeCharactersCannotBeStored("\u015D").c_str());
+}
+
+void TestDrill::newPairRules()
+{
+    QFETCH(QByteArray, english);
+    QFETCH(QByteArray, englishOutside);
+    QFETCH(QByteArray, dutch);
+    QFETCH(QByteArray, dutchOutside);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, field);
+    QFETCH(QByteArray, notice);
+
+    const auto check = qe::CheckNewPair({B(english), B(englishOutside)}, {B(dutch), B(dutchOutside)});
+    QCOMPARE(check.accepted, accepted);
+    if (accepted) {
+        QCOMPARE(Q(qe::JoinEntry(check.english, check.dutch)), Q(B(entry)));
+        // One line: nothing in it splits the entry when the file is read back.
+        QCOMPARE(qe::ParseLevelText(qe::FormatLevelText({qe::JoinEntry(check.english, check.dutch)})).size(),
+                 std::size_t(1));
+        return;
+    }
+    QCOMPARE(check.field == qe::PairField::English ? QString("English") : QString("Dutch"), field);
+    QCOMPARE(QString::fromStdString(check.notice), QString::fromUtf8(notice));
 }
 
 void TestDrill::emptyShownSideAsksNothing_data()
@@ -646,13 +780,13 @@ void TestDrill::emptyShownSideAsksNothing()
 
     Rig rig;
     rig.Write(1, 1, {B(entry), "z/z"});
-    rig.view.direction = direction;
+    rig.drill.SetDirection(direction);
     rig.drill.Start();
     QCOMPARE(Q(rig.view.word), QString());
 
     for (int press = 0; press < 2; ++press) {
         rig.view.typed = "huis";
-        rig.drill.Answer();
+        rig.Answer();
         QCOMPARE(Q(rig.view.notice), QString(qe::NoticeNoWords));
         QCOMPARE(Q(rig.view.word), QString());
     }
@@ -688,10 +822,10 @@ void TestDrill::directionChangedBetweenShowingAndAnswering()
     rig.drill.Start();
     QCOMPARE(Q(rig.view.word), QString("house"));
 
-    rig.view.direction = 1;
+    rig.drill.SetDirection(1);
     QCOMPARE(Q(rig.view.word), QString("house"));
     rig.view.typed = B(typed);
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.verdict), QString(right ? qe::VerdictRight : qe::VerdictWrong));
     QCOMPARE(Q(rig.view.previousTranslation), QString("huis"));
     QCOMPARE(Q(rig.view.word), QString("hond"));  // the next word in the new direction
@@ -706,21 +840,21 @@ void TestDrill::turnsMistakesAndTheBar()
     QCOMPARE(rig.view.barMaximum, 100);  // untouched until the first answer
 
     rig.view.typed = "1";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(rig.view.turns, 1);
     QCOMPARE(rig.view.mistakes, 0);
     QCOMPARE(rig.view.barMaximum, 1);
     QCOMPARE(rig.view.barPosition, 0);
 
     rig.view.typed = "x";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(rig.view.turns, 2);
     QCOMPARE(rig.view.mistakes, 1);
     QCOMPARE(rig.view.barMaximum, 2);
     QCOMPARE(rig.view.barPosition, 1);
 
     rig.view.typed = "";  // an empty answer is a turn and a mistake
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(rig.view.turns, 3);
     QCOMPARE(rig.view.mistakes, 2);
     QCOMPARE(rig.view.barMaximum, 3);
@@ -758,19 +892,19 @@ void TestDrill::averageTime()
 
     Rig rig;
     rig.Write(1, 1, {"a/1", "b/2"});
-    rig.view.separator = separator.toStdString();
-    rig.view.tick = firstTick;
+    rig.drill.SetDecimalSeparator(separator.toStdString());
+    rig.clock.tick = firstTick;
     rig.drill.Start();
     QCOMPARE(rig.drill.state().AskStart, static_cast<std::int32_t>(firstTick));
 
     int answers = 0;
     for (const int duration : durations) {
-        rig.view.tick += static_cast<std::uint32_t>(duration);
+        rig.clock.tick += static_cast<std::uint32_t>(duration);
         rig.view.typed = "wrong";
-        rig.drill.Answer();
+        rig.Answer();
         ++answers;
         QCOMPARE(rig.drill.state().AnswerCount, answers);
-        QCOMPARE(rig.drill.state().AskStart, static_cast<std::int32_t>(rig.view.tick));
+        QCOMPARE(rig.drill.state().AskStart, static_cast<std::int32_t>(rig.clock.tick));
     }
     QCOMPARE(Q(rig.view.averageTime), average);
 }
@@ -803,18 +937,18 @@ void TestDrill::clearingTheStatistics()
 {
     Rig rig;
     rig.Write(1, 1, {"a/1", "b/2", "c/3"});
-    rig.view.tick = 1000;
+    rig.clock.tick = 1000;
     rig.drill.Start();
-    rig.view.tick = 5000;
+    rig.clock.tick = 5000;
     rig.view.typed = "x";
-    rig.drill.Answer();
-    rig.view.tick = 9000;
+    rig.Answer();
+    rig.clock.tick = 9000;
     rig.view.typed = "2";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(rig.view.turns, 2);
     QCOMPARE(Q(rig.view.averageTime), QString("4"));
 
-    rig.view.tick = 50000;
+    rig.clock.tick = 50000;
     rig.drill.ClearStatistics();
     QCOMPARE(rig.view.turns, 0);
     QCOMPARE(rig.view.mistakes, 0);
@@ -827,9 +961,9 @@ void TestDrill::clearingTheStatistics()
     QCOMPARE(Q(rig.view.word), QString("c"));  // the word on display stays
 
     // The word on display is timed from the clearing; counting starts again.
-    rig.view.tick = 52500;
+    rig.clock.tick = 52500;
     rig.view.typed = "3";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.averageTime), QString("2,5"));
     QCOMPARE(rig.view.turns, 1);
     QCOMPARE(rig.view.mistakes, 0);
@@ -855,8 +989,8 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
     Rig rig;
     rig.Write(1, 1, {"a/1", "b/2", "c/3"});
     rig.Write(1, 2, {"d/4"});
-    rig.view.randomOrder = true;
-    rig.view.msOfDay = 43200000;  // draws index 1 of 3
+    rig.drill.SetRandomOrder(true);
+    rig.clock.msOfDay = 43200000;  // draws index 1 of 3
     rig.drill.Start();
     QCOMPARE(Q(rig.view.word), QString("b"));
 
@@ -880,9 +1014,9 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
     };
 
     breakDisk();
-    rig.view.tick = 3000;
+    rig.clock.tick = 3000;
     rig.view.typed = "2";
-    QCOMPARE(Q(PlatformPart(FailureOf([&] { rig.drill.Answer(); }))), message);
+    QCOMPARE(Q(PlatformPart(FailureOf([&] { rig.Answer(); }))), message);
     // The answer was judged and its entry moved; no time added, no new word.
     QCOMPARE(Q(rig.Level(1)), QStringList({"a/1", "c/3"}));
     QCOMPARE(Q(rig.Level(2)), QStringList({"d/4", "b/2"}));
@@ -894,7 +1028,7 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
 
     // A further OK while the disk still fails: not judged, nothing moves.
     rig.view.typed = "2";
-    QCOMPARE(Q(PlatformPart(FailureOf([&] { rig.drill.Answer(); }))), message);
+    QCOMPARE(Q(PlatformPart(FailureOf([&] { rig.Answer(); }))), message);
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeAnswerNotJudged));
     QCOMPARE(Q(rig.Level(1)), QStringList({"a/1", "c/3"}));
     QCOMPARE(Q(rig.Level(2)), QStringList({"d/4", "b/2"}));
@@ -903,10 +1037,10 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
 
     // Once the disk works, the next OK finishes the step: save, reload, time, next word.
     mendDisk();
-    rig.view.tick = 7000;
-    rig.view.msOfDay = 0;  // draws index 0
+    rig.clock.tick = 7000;
+    rig.clock.msOfDay = 0;  // draws index 0
     rig.view.typed = "whatever";
-    rig.drill.Answer();
+    rig.Answer();
     QVERIFY(rig.view.NoticeWasShown(qe::NoticeAnswerNotJudged));
     QCOMPARE(rig.view.turns, 1);
     QCOMPARE(rig.view.verdicts.size(), verdicts);
@@ -920,7 +1054,7 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
 
     // And the word now on display is judged as usual.
     rig.view.typed = "1";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(rig.view.turns, 2);
     QCOMPARE(Q(rig.view.verdict), QString(qe::VerdictRight));
     QCOMPARE(rig.Disk(1, 2), FileText({"d/4", "b/2", "a/1"}));
@@ -932,13 +1066,13 @@ void TestDrill::failedReopenInListOrderIsFinishedNotJudgedAgain()
     rig.Write(1, 1, {"a/1", "b/2"});
     rig.drill.Start();
     rig.view.typed = "x";  // a stays at level 1
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("b"));
 
     // b goes up; the next word passes the end and the reopen's save fails.
     ReadOnlyFolder readOnly(rig.dir.path());
     rig.view.typed = "2";
-    QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Answer(); })), std::string("Cannot create file 1-1.enn"));
+    QCOMPARE(PlatformPart(FailureOf([&] { rig.Answer(); })), std::string("Cannot create file 1-1.enn"));
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeReopened));
     QCOMPARE(Q(rig.view.word), QString("b"));
     QCOMPARE(Q(rig.Level(1)), QStringList({"a/1"}));
@@ -950,7 +1084,7 @@ void TestDrill::failedReopenInListOrderIsFinishedNotJudgedAgain()
     const char* const answers[] = {"2", "x"};
     for (const char* typed : answers) {
         rig.view.typed = typed;
-        QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Answer(); })), std::string("Cannot create file 1-1.enn"));
+        QCOMPARE(PlatformPart(FailureOf([&] { rig.Answer(); })), std::string("Cannot create file 1-1.enn"));
         QVERIFY(rig.view.NoticeWasShown(qe::NoticeAnswerNotJudged));
         QCOMPARE(Q(rig.Level(1)), QStringList({"a/1"}));
         QCOMPARE(Q(rig.Level(2)), QStringList({"b/2"}));
@@ -959,7 +1093,7 @@ void TestDrill::failedReopenInListOrderIsFinishedNotJudgedAgain()
     }
 
     readOnly.Release();
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("a"));
     QCOMPARE(rig.view.turns, 2);
     QCOMPARE(rig.drill.state().AnswerCount, 2);  // its time was added before the reopen
@@ -988,7 +1122,7 @@ void TestDrill::moveOutsideTheListIsRefused()
     Rig rig;
     for (int n = 1; n <= 5; ++n)
         rig.Write(1, n, {"a" + std::to_string(n) + "/x", "b" + std::to_string(n) + "/y"});
-    rig.view.level = level - 1;
+    rig.PressLevel(level - 1);
     rig.drill.Start();
     const auto before = rig.drill.state().Levels;
     rig.drill.state().WordIndex = wordIndex;
@@ -1041,8 +1175,8 @@ void TestDrill::unreadableLevelFileIsReportedAndKept()
 
     // Two wrong answers pass the end: the reopen saves, leaving that file alone.
     rig.view.typed = "x";
-    rig.drill.Answer();
-    rig.drill.Answer();
+    rig.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeReopened));
     QCOMPARE(rig.Disk(1, 1), FileText({"a/1", "b/2"}));
     QVERIFY(level2IsIntact());
@@ -1051,9 +1185,9 @@ void TestDrill::unreadableLevelFileIsReportedAndKept()
 
     // A word promoted into that level cannot be saved without losing the file's words.
     rig.view.typed = "1";
-    rig.drill.Answer();
+    rig.Answer();
     rig.view.typed = "x";
-    const std::string failure = FailureOf([&] { rig.drill.Answer(); });
+    const std::string failure = FailureOf([&] { rig.Answer(); });
     QVERIFY2(failure.rfind("Het bestand 1-2.enn in de map ", 0) == 0 && failure.find("kan niet gelezen worden") != std::string::npos, failure.c_str());
     QVERIFY(level2IsIntact());
     QCOMPARE(rig.Disk(1, 1), FileText({"a/1", "b/2"}));
@@ -1068,7 +1202,7 @@ void TestDrill::climbPassesAnUnreadableLevel()
     Rig rig;
     QCOMPARE(::mkdir(QFile::encodeName(rig.Path(1, 2)).constData(), 0755), 0);
     rig.Write(1, 3, {"c/3"});
-    rig.view.autoLevel = true;
+    rig.drill.SetAutoLevel(true);
     rig.drill.Start();
     QCOMPARE(rig.view.level, 2);
     QCOMPARE(Q(rig.view.word), QString("c"));
@@ -1084,14 +1218,14 @@ void TestDrill::restartSavesTheOldLessonThenReadsTheNewOne()
     rig.Write(3, 1, {"a/1", "b/2"});
     rig.Write(7, 1, {"x/9"});
     rig.Write(7, 4, {"y/8"});
-    rig.view.lessonIndex = 2;
+    rig.drill.SelectLesson(2);
     rig.drill.Start();
     rig.view.typed = "1";
-    rig.drill.Answer();  // a/1 up to level 2, in memory only
+    rig.Answer();  // a/1 up to level 2, in memory only
     QCOMPARE(rig.Disk(3, 2), std::string("<missing>"));
 
     rig.ops.log.clear();
-    rig.view.lessonIndex = 6;
+    rig.drill.SelectLesson(6);
     rig.drill.Restart();
 
     QCOMPARE(rig.Disk(3, 1), FileText({"b/2"}));
@@ -1127,15 +1261,15 @@ void TestDrill::failedRestartKeepsTheOldLesson()
     Rig rig;
     rig.Write(3, 1, {"a/1", "b/2"});
     rig.Write(7, 1, {"x/9"});
-    rig.view.lessonIndex = 2;
+    rig.drill.SelectLesson(2);
     rig.drill.Start();
     rig.view.typed = "1";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("b"));
 
     rig.ops.failWrites = true;
-    rig.view.lessonIndex = 6;
-    rig.view.level = 2;
+    rig.drill.SelectLesson(6);
+    rig.PressLevel(2);
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Restart(); })), std::string("Cannot create file 3-1.enn"));
     QCOMPARE(rig.drill.state().LoadedLesson, 2);
     QCOMPARE(rig.drill.state().CurrentLevel, 1);
@@ -1145,7 +1279,7 @@ void TestDrill::failedRestartKeepsTheOldLesson()
     // The word on display can still be answered; the next save goes to lesson 3.
     rig.ops.failWrites = false;
     rig.view.typed = "2";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.Level(2)), QStringList({"a/1", "b/2"}));
     rig.drill.SaveLesson();
     QCOMPARE(rig.Disk(3, 2), FileText({"a/1", "b/2"}));
@@ -1173,7 +1307,7 @@ void TestDrill::stepLevel()
     Rig rig;
     for (int n = 1; n <= 5; ++n)
         rig.Write(1, n, {"w" + std::to_string(n) + "/v"});
-    rig.view.level = level;
+    rig.PressLevel(level);
     rig.drill.Start();
     rig.view.setLevelCalls.clear();
     rig.ops.log.clear();
@@ -1201,7 +1335,7 @@ void TestDrill::addedPairIsSavedAndAsked()
     rig.Write(1, 1, {"a/1", "b/2"});
     rig.drill.Start();
     rig.view.typed = "x";
-    rig.drill.Answer();
+    rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("b"));
 
     rig.drill.AppendPair("cat", "kat; poes");
@@ -1220,19 +1354,20 @@ void TestDrill::crashAfterAFailedSaveLosesNoEntry()
     rig.Write(1, 1, {"a/1", "b/2"});
     rig.drill.Start();
     rig.view.typed = "1";
-    rig.drill.Answer();  // a/1 to level 2
+    rig.Answer();  // a/1 to level 2
     rig.ops.failRenameAt = 0;
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.SaveLesson(); })), std::string("Cannot create file 1-1.enn"));
     rig.view.typed = "2";
-    rig.drill.Answer();  // b/2 to level 2
+    rig.Answer();  // b/2 to level 2
     rig.ops.crashAtWrite = 1;
     QVERIFY_THROWS_EXCEPTION(Crash, rig.drill.SaveLesson());
 
     // The program starts again in the same folder.
     FakeView view;
-    view.autoLevel = false;
+    FakeClock clock;
     qe::LessonFiles files(rig.dir.path().toStdString());
-    qe::Drill drill(view, files);
+    qe::Drill drill(view, files, clock);
+    drill.SetAutoLevel(false);
     drill.Start();
     QCOMPARE(Q(SortedEntries(drill.state().Levels)), QStringList({"a/1", "b/2"}));
 }
@@ -1321,7 +1456,12 @@ void TestDrill::entriesAreNeverLostOrDoubled()
             diskProblem = "left behind: " + leftovers.join(' ').toStdString();
     };
 
-    rig.view.autoLevel = true;
+    // The settings as the window shows them; every change is pushed.
+    int lessonIndex = 0;
+    bool randomOrder = false;
+    int direction = 0;
+    bool autoLevel = true;
+    rig.drill.SetAutoLevel(autoLevel);
     rig.drill.Start();
 
     int failures = 0;
@@ -1329,8 +1469,8 @@ void TestDrill::entriesAreNeverLostOrDoubled()
     bool answerPending = false;  // an answer step failed and has not been finished
     bool consistent = true;      // the word on display is the entry at WordIndex
     for (int step = 0; step < 6000; ++step) {
-        rig.view.msOfDay = static_cast<std::uint32_t>(random() % 86400000u);
-        rig.view.tick += static_cast<std::uint32_t>(random() % 20000u);
+        rig.clock.msOfDay = static_cast<std::uint32_t>(random() % 86400000u);
+        rig.clock.tick += static_cast<std::uint32_t>(random() % 20000u);
         if (chance(14)) {
             // A save writes the changed files (often two) and its journal.
             if (chance(70))
@@ -1351,17 +1491,18 @@ void TestDrill::entriesAreNeverLostOrDoubled()
                 isAnswer = true;
                 resolves = true;
                 rig.view.typed = !rig.view.word.empty() && chance(55) ? rig.RightAnswer() : "#?";
-                rig.drill.Answer();
+                rig.Answer();
             } else if (action < 66) {
                 resolves = true;
                 rig.drill.Restart();
             } else if (action < 70) {
                 resolves = true;
-                rig.view.lessonIndex = 1 - rig.view.lessonIndex;
+                lessonIndex = 1 - lessonIndex;
+                rig.drill.SelectLesson(lessonIndex);
                 rig.drill.Restart();
             } else if (action < 77) {
                 resolves = true;
-                rig.view.SetLevel(pick(5));
+                rig.PressLevel(pick(5));
                 rig.drill.Restart();
             } else if (action < 82) {
                 // It restarts (and then asks afresh) unless the level is at its end.
@@ -1369,11 +1510,14 @@ void TestDrill::entriesAreNeverLostOrDoubled()
                 rig.drill.StepLevel(chance(50) ? 1 : -1);
                 resolves = rig.view.setLevelCalls.size() != calls;
             } else if (action < 87) {
-                rig.view.randomOrder = !rig.view.randomOrder;
+                randomOrder = !randomOrder;
+                rig.drill.SetRandomOrder(randomOrder);
             } else if (action < 92) {
-                rig.view.direction = 1 - rig.view.direction;
+                direction = 1 - direction;
+                rig.drill.SetDirection(direction);
             } else if (action < 94) {
-                rig.view.autoLevel = !rig.view.autoLevel;
+                autoLevel = !autoLevel;
+                rig.drill.SetAutoLevel(autoLevel);
             } else if (action < 98) {
                 resolves = true;
                 const std::string english = word();

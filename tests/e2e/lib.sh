@@ -150,17 +150,32 @@ wait_until() {  # wait_until SECONDS DESCRIPTION 'SHELL CONDITION' (evaluated ea
 # Starts the program in the lesson folder, waits for its main window and gives
 # it the keyboard. Sets program_pid and main_window.
 start_program() {
+  launch_program "$@"
+  await_main_window
+}
+
+# The environment every copy of the program gets: the test's own home,
+# data and runtime folders. Under AddressSanitizer: libxkbcommon-x11 (not
+# ours) hands strndup a buffer without a NUL, which strict_string_checks
+# reports; the program cannot start on X with it. Later options override
+# earlier ones.
+program_env=(env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"}
+  HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+  XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/run"
+  CUPS_SERVER="$work/no-print-spooler" QT_QPA_PLATFORM=xcb)
+
+# Starts the program in the lesson folder without waiting. Sets program_pid.
+launch_program() {
   (
     cd "$lesson"
-    # Under AddressSanitizer: libxkbcommon-x11 (not ours) hands strndup a
-    # buffer without a NUL, which strict_string_checks reports; the program
-    # cannot start on X with it. Later options override earlier ones.
-    exec env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"} \
-      HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
-      XDG_RUNTIME_DIR="$work/run" CUPS_SERVER="$work/no-print-spooler" \
-      QT_QPA_PLATFORM=xcb "$@" "$QE_PROGRAM"
+    exec "${program_env[@]}" "$@" "$QE_PROGRAM"
   ) >>"$work/program.log" 2>&1 &
   program_pid=$!
+}
+
+# Waits for the main window of program_pid and gives it the keyboard. Sets
+# main_window.
+await_main_window() {
   main_window=
   local deadline=$((SECONDS + QE_WAIT))
   while [ -z "$main_window" ]; do

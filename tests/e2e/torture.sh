@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Torture: a long random-order drill on a lesson of a few hundred words, the
-# program killed with SIGKILL at random moments, many times over.
+# program killed with SIGKILL at random moments, many times over. Each time a
+# second copy is started on the folder while the first one dies: it must take
+# the lock over and go on with the lesson.
 #   torture.sh PROGRAM
 # QE_TORTURE_KILLS (default 30) kills; QE_TORTURE_WORDS (default 300) words.
 #
@@ -77,9 +79,10 @@ distribution() {  # words per level, for example "181 62 40 12 5"
 survived=0
 interrupted=0
 changed=0
+took_over=0
 last=$(distribution)
+start_program
 for round in $(seq "$kills"); do
-  start_program
   no_leftovers
   check_lesson "$round (on restart)"
   shortcut alt+a            # random order on; the check box takes the focus
@@ -89,19 +92,27 @@ for round in $(seq "$kills"); do
   # Between a quarter second and two and a quarter seconds of drilling.
   sleep "$((RANDOM % 2)).$((RANDOM % 10))$((RANDOM % 10))"
   sleep 0.25
-  kill_program
-  stop_typer
+  killed=$program_pid
+  kill -KILL "$killed"
   if [ -n "$(find "$lesson" -maxdepth 1 \( -name '.*.new' -o -name '.*journal*' \) -print -quit)" ]; then
     interrupted=$((interrupted + 1))
   fi
+  # The second copy starts while the first is being killed.
+  launch_program
+  wait "$killed" 2>/dev/null || true
+  stop_typer
+  await_main_window
+  [ "$(head -n1 "$lesson/.quillex-engels.lock")" = "$program_pid" ] ||
+    fail "round $round: the second copy runs without the lock"
+  took_over=$((took_over + 1))
   now=$(distribution)
   [ "$now" = "$last" ] || changed=$((changed + 1))
   last=$now
   survived=$((survived + 1))
 done
 
-# A last start reads what the last kill left, and a clean close keeps it.
-start_program
+# The copy that took over last reads what the last kill left, and a clean
+# close keeps it.
 no_leftovers
 check_lesson "$kills (final start)"
 key Escape
@@ -109,7 +120,7 @@ wait_exit
 check_lesson "$kills (after closing)"
 no_leftovers
 
-say "kills survived: $survived of $kills; kills that cut a save short: $interrupted;" \
+say "kills survived: $survived of $kills; locks taken over: $took_over; kills that cut a save short: $interrupted;" \
   "rounds that moved words on disk: $changed; words per level at the end: $(distribution)"
 # A run in which no answer ever reached the disk proved nothing.
 [ "$changed" -gt 0 ] || fail "no answer was ever saved: the drill did not run"

@@ -96,6 +96,23 @@ qe_close_with_escape() {
     QE_PROGRAM_PID=""
 }
 
+# The pupil's first minute: in the main window $2 of process $1, answers the
+# first word of the sample lesson ("house") right and closes with Esc. Level
+# 2 of lesson 1 in folder $3 then holds that word and level 1 the rest of
+# sample lesson $4: the window showed a word from the sample at once.
+qe_answer_first_sample_word() {
+    local pid=$1 wid=$2 folder=$3 sample=$4
+    xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
+    xdotool type --delay 40 huis
+    xdotool key Return
+    qe_close_with_escape "$pid"
+    printf 'house/huis;woning\r\n' | cmp -s - "$folder/1-2.enn" \
+        || fail "level 2 holds '$(cat -v "$folder/1-2.enn")', not the first sample word answered right"
+    tail -n +2 "$sample" | cmp -s - "$folder/1-1.enn" \
+        || fail "level 1 does not hold the rest of the sample lesson"
+    note "answered the first sample word, house, right"
+}
+
 # Checks that the five level files of lesson 1 are in folder $1.
 qe_expect_lesson_files() {
     local folder=$1 level

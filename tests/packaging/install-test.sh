@@ -2,8 +2,9 @@
 # Installs the Debian package on this machine as a user would, with
 # apt-get install ./quillex-engels_<version>_<arch>.deb, starts the command of
 # the installed menu entry under X with a scratch HOME, checks that the
-# program works in its data folder and saves its level files there on Esc,
-# and removes the package again.
+# program works in its data folder, shows the first word of the sample
+# lessons there and saves its level files on Esc, finds the manual page, and
+# removes the package again.
 #
 # It changes the system, so it runs only as root and only when
 # QE_ALLOW_SYSTEM_INSTALL=1; otherwise it exits 77 (skipped).
@@ -87,11 +88,15 @@ QE_PROGRAM_PID=$!
 wid=$(qe_wait_window "$QE_PROGRAM_PID") || fail "$(cat "$QE_SCRATCH/program.log")"
 note "window $wid: $(xdotool getwindowname "$wid")"
 [ -d "$folder" ] || fail "the data folder $folder was not created"
-[ "$(readlink "/proc/$QE_PROGRAM_PID/exe")" = /usr/bin/quillex-engels ] \
+[ "$(readlink "/proc/$QE_PROGRAM_PID/exe")" = /usr/libexec/quillex-engels/quillex-engels ] \
     || fail "running $(readlink "/proc/$QE_PROGRAM_PID/exe"), not the installed program"
 [ "$(readlink "/proc/$QE_PROGRAM_PID/cwd")" = "$folder" ] \
     || fail "working in $(readlink "/proc/$QE_PROGRAM_PID/cwd"), not $folder"
-qe_close_with_escape "$QE_PROGRAM_PID"
+qe_answer_first_sample_word "$QE_PROGRAM_PID" "$wid" "$folder" /usr/share/quillex-engels/1-1.enn
 qe_expect_lesson_files "$folder"
+if command -v man >/dev/null; then
+    [ "$(man -w quillex-engels)" = /usr/share/man/man1/quillex-engels.1.gz ] \
+        || fail "man quillex-engels finds no manual page"
+fi
 
 note "all passed"

@@ -15,6 +15,19 @@ namespace qe::test {
 // temporary folder.
 void DropRootPrivileges();
 
+// A fresh home folder (HOME, XDG_RUNTIME_DIR; the other XDG folders follow
+// HOME) for the life of the test program, removed at its end.
+class IsolatedHome {
+public:
+    IsolatedHome();
+    ~IsolatedHome();
+    IsolatedHome(const IsolatedHome&) = delete;
+    IsolatedHome& operator=(const IsolatedHome&) = delete;
+
+private:
+    std::string path_;
+};
+
 // Reads and writes whole files as bytes.
 std::string ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const std::string& bytes);
@@ -26,6 +39,7 @@ void WriteBytes(const QString& path, const std::string& bytes);
     int main(int argc, char** argv)                      \
     {                                                    \
         qe::test::DropRootPrivileges();                  \
+        qe::test::IsolatedHome home;                     \
         QApplication app(argc, argv);                    \
         TestClass test;                                  \
         QTEST_SET_MAIN_SOURCE_PATH                       \

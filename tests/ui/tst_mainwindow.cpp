@@ -1,4 +1,5 @@
 // The main window: layout, start-up, keyboard conduct and its own handlers.
+#include "drill/drilltexts.h"
 #include "platform/failureguard.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/engels.h"
@@ -64,6 +65,7 @@ private slots:
     void emptyFolderClimbsAndLeavesFiveZeroByteFiles();
     void unwritableFolderShowsFailureDuringStartUp();
     void closeWithFailingSaveStaysOpen();
+    void sessionEndWithFailingSaveRescuesLesson();
     void enterAnswersAndEscCloses();
     void altVReachesAnswerFieldOnly();
     void plainLetterOnButtonActsAsAccelerator();
@@ -75,6 +77,9 @@ private slots:
     void addsPairToLevelOne();
     void addRefusesBlankFields();
     void addRefusesCharactersTheFilesCannotHold();
+    void pastedLineBreaksAndTabsBecomeSpaces();
+    void answerWithACharacterNoLessonHoldsIsWrongNotEmpty();
+    void settingsTakeEffectWhenTheNextStepRuns();
     void defaultButtonFollowsFocus();
     void creditsOpenOnlyFromFreeSpace();
     void sessionEndSavesLesson();
@@ -188,7 +193,10 @@ void TestMainWindow::unwritableFolderShowsFailureDuringStartUp()
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
     TQuillexEn w(dir.path());
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    QCOMPARE(shownFailures, QStringList{"Cannot create file 1-1.enn."});
+    QCOMPARE(shownFailures.size(), 1);
+    QVERIFY2(shownFailures[0].contains("(Cannot create file 1-1.enn") &&
+                 shownFailures[0].contains("geen schrijfrechten") && shownFailures[0].contains(dir.path()),
+             qPrintable(shownFailures[0]));
     QCOMPARE(w.GetLevel(), 1);  // the climb had pressed level 2 when the save failed
     QVERIFY(w.osWoord->text().isEmpty());
     QCOMPARE(Panel(w, 1), QStringLiteral("De woorden zijn op!"));
@@ -197,7 +205,7 @@ void TestMainWindow::unwritableFolderShowsFailureDuringStartUp()
 void TestMainWindow::closeWithFailingSaveStaysOpen()
 {
     QTemporaryDir dir;
-    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
     Window window(dir.path());
     TQuillexEn& w = *window.w;
     QTest::keyClicks(w.oeVertaling, "b");
@@ -205,12 +213,46 @@ void TestMainWindow::closeWithFailingSaveStaysOpen()
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
     QTest::keyClick(w.oeVertaling, Qt::Key_Escape);
     QVERIFY(w.isVisible());
-    QCOMPARE(shownFailures, QStringList{"Cannot create file 1-1.enn."});
+    QCOMPARE(shownFailures.size(), 1);
+    QVERIFY2(shownFailures[0].contains("(Cannot create file 1-1.enn"), qPrintable(shownFailures[0]));
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     QTest::keyClick(w.oeVertaling, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
-    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string());
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
+}
+
+// The session ends while the lesson cannot be saved: no message holds the
+// logout up, the lists go to a rescue folder, the window closes.
+void TestMainWindow::sessionEndWithFailingSaveRescuesLesson()
+{
+    QTemporaryDir dir;
+    QTemporaryDir data;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    QTest::keyClicks(w.oeVertaling, "b");
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);  // the word climbs to level 2, in memory
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+    w.SaveForSessionEnd();
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    qputenv("XDG_DATA_HOME", oldDataHome);
+
+    QVERIFY(shownFailures.isEmpty());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nc/d\r\n"));
+    const QDir rescueRoot(data.filePath("quillex-engels/rescue"));
+    const QStringList rescues = rescueRoot.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(rescues.size(), 1);
+    QVERIFY2(rescues[0].endsWith("-les1"), qPrintable(rescues[0]));
+    const QDir rescue(rescueRoot.filePath(rescues[0]));
+    QCOMPARE(ReadBytes(rescue.filePath("1-1.enn")), std::string("c/d\r\n"));
+    QCOMPARE(ReadBytes(rescue.filePath("1-2.enn")), std::string("a/b\r\n"));
+    for (const char* empty : {"1-3.enn", "1-4.enn", "1-5.enn"})
+        QCOMPARE(ReadBytes(rescue.filePath(empty)), std::string());
+    QVERIFY(rescue.exists("LEESMIJ.txt"));
 }
 
 void TestMainWindow::enterAnswersAndEscCloses()
@@ -441,6 +483,82 @@ void TestMainWindow::addRefusesCharactersTheFilesCannotHold()
     w.teNederlands->setText(QStringLiteral("caf\u00E9 \u20AC"));
     w.tbToevoegenClick();
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\ncaf\xE9/caf\xE9 \x80\r\n"));
+}
+
+void TestMainWindow::pastedLineBreaksAndTabsBecomeSpaces()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/a\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    w.teEngels->setText(QStringLiteral("ice\ncream"));
+    w.teNederlands->setText(QStringLiteral("ijs\r\n\tje"));
+    w.tbToevoegenClick();
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
+
+    // A NUL or another control character is refused, and nothing is cut.
+    w.teEngels->setText(QStringLiteral("ice"));
+    w.teNederlands->setText(QString::fromUtf16(u"ijs\0je", 6));
+    w.tbToevoegenClick();
+    QCOMPARE(Panel(w, 1), QString::fromUtf8(qe::NoticeControlCharacterInWord));
+    QCOMPARE(QApplication::focusWidget(), w.teNederlands);
+    QCOMPARE(w.teNederlands->text().size(), 6);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
+}
+
+void TestMainWindow::answerWithACharacterNoLessonHoldsIsWrongNotEmpty()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "house/huis\r\ndog/hond\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+    w.oeVertaling->setText(QStringLiteral("\u015D"));
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+    QCOMPARE(Panel(w, 0), QStringLiteral("Woord FOUT!"));
+    QVERIFY(Panel(w, 1).isEmpty());
+    QCOMPARE(w.ssFouten->text(), QStringLiteral("1"));
+    QCOMPARE(w.osWoord->text(), QStringLiteral("dog"));
+}
+
+// The window hands each setting to the drill when it changes; the drill uses
+// it when its next step runs, as reading the control then would.
+void TestMainWindow::settingsTakeEffectWhenTheNextStepRuns()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "house/huis\r\ndog/hond\r\ncat/kat\r\n");
+    WriteBytes(dir.filePath("2-1.enn"), "tree/boom\r\n");
+    Window window(dir.path());
+    TQuillexEn& w = *window.w;
+
+    // The direction changes the next word, not the one on display nor what it expects.
+    w.rRichtingItems[1]->click();
+    QCOMPARE(w.osWoord->text(), QStringLiteral("house"));
+    QTest::keyClicks(w.oeVertaling, "huis");
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+    QCOMPARE(Panel(w, 0), QStringLiteral("Woord GOED!"));
+    QCOMPARE(w.osWoord->text(), QStringLiteral("hond"));
+
+    // Random order, switched on between answers, saves with the next answer.
+    QVERIFY(!QFile::exists(dir.filePath("1-2.enn")));
+    w.icDoorElkaar->click();
+    QTest::keyClicks(w.oeVertaling, "x");
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("house/huis\r\n"));
+    w.icDoorElkaar->click();
+
+    // The automatic level, switched off, keeps an emptied level where it is.
+    w.icAutoLevel->click();
+    w.SetLevel(3);
+    w.icLesClick();
+    QCOMPARE(w.GetLevel(), 3);
+    QVERIFY(w.osWoord->text().isEmpty());
+    QCOMPARE(Panel(w, 1), QStringLiteral("De woorden zijn op!"));
+
+    // Another lesson, chosen in the list, is read with the level pressed now.
+    w.SetLevel(0);
+    w.icLes->setCurrentIndex(1);
+    QCOMPARE(w.osWoord->text(), QStringLiteral("boom"));
+    QVERIFY(Panel(w, 1).isEmpty());
 }
 
 void TestMainWindow::defaultButtonFollowsFocus()

@@ -1,21 +1,31 @@
 #include "ui/engels/engels.h"
 
-#include "platform/clock.h"
+#include "drill/newpair.h"
+#include "platform/beep.h"
 #include "platform/codepage.h"
 #include "platform/failureguard.h"
 #include "platform/groupstyle.h"
+#include "platform/programtexts.h"
+#include "platform/rescue.h"
+#include "platform/windowfront.h"
+#include "store/levelfile.h"
 #include "printing/printout.h"
 #include "resources/images.h"
+#include "ui/engels/accessibility.h"
 #include "ui/engels/keyboardconduct.h"
 #include "ui/engels/mistakebar.h"
 #include "ui/greetz/greetz.h"
+#include "ui/look/windowlook.h"
 #include "ui/print/print.h"
+#include "ui/windowtexts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,37 +35,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <cstdio>
+#include <exception>
+#include <utility>
+#include <vector>
+
 namespace {
 
-// "MS Sans Serif" does not exist here; Liberation Sans has close metrics.
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont PixelFont(int pixels, bool bold)
-{
-    QFont font = WindowFont();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename Widget>
-Widget* Make(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
+using qe::Make;
 
 QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
               const QString& text)
@@ -94,15 +85,16 @@ QGroupBox* Group(QWidget* parent, const char* name, int left, int top, int width
     return group;
 }
 
-QString TrimmedBlanks(const QString& text)
+// A field's text at the boundary of the code page. Unicode's own line
+// breaks count as line breaks.
+qe::TypedText Typed(QString text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.unicode() == 0x85)
+            c = QLatin1Char('\n');
+    if (auto bytes = qe::ToWindows1252(text))
+        return {std::move(*bytes), {}};
+    return {{}, qe::CharactersOutsideWindows1252(text).toStdString()};
 }
 
 }  // namespace
@@ -111,12 +103,12 @@ TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
     : QDialog(parent), files_(folder.toStdString()), drill_(*this, files_)
 {
     setObjectName(QStringLiteral("QuillexEn"));
-    setWindowTitle(QStringLiteral("Zandoro Quillex Engels bovenbouw 1.0"));
+    setWindowTitle(qe::MainWindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(568, 393);
-    setFont(WindowFont());
+    setFont(qe::WindowFont());
     setSizeGripEnabled(false);
     BuildControls();
     FormCreate();
@@ -127,44 +119,44 @@ TQuillexEn::~TQuillexEn() = default;
 void TQuillexEn::BuildControls()
 {
     // Practice.
-    Groepo = Group(this, "Groepo", 8, 8, 553, 97, QStringLiteral("Oefenen"),
-                   QStringLiteral("Hier worden de woorden afgevraagd."));
-    olVVertaling = Label(Groepo, "olVVertaling", 8, 16, 76, 13, QStringLiteral("Vorige vertaling:"));
-    olWoord = Label(Groepo, "olWoord", 8, 40, 35, 13, QStringLiteral("Woord:"));
-    olVertaling = Label(Groepo, "olVertaling", 8, 64, 44, 13, QStringLiteral("&Vertaling:"));
+    Groepo = Group(this, "Groepo", 8, 8, 553, 97, qe::GroupPractice,
+                   qe::HintPractice);
+    olVVertaling = Label(Groepo, "olVVertaling", 8, 16, 76, 13, qe::CaptionPreviousTranslation);
+    olWoord = Label(Groepo, "olWoord", 8, 40, 35, 13, qe::CaptionWord);
+    olVertaling = Label(Groepo, "olVertaling", 8, 64, 44, 13, qe::CaptionTranslation);
     osVVertaling = StaticText(Groepo, "osVVertaling", 120, 16, 329, 17, {});
     osWoord = StaticText(Groepo, "osWoord", 120, 40, 329, 17, {});
     oeVertaling = Make<QLineEdit>(Groepo, "oeVertaling", 120, 64, 329, 21);
     olVertaling->setBuddy(oeVertaling);
-    obOK = Button(Groepo, "obOK", 456, 16, 89, 70, QStringLiteral("&OK"));
+    obOK = Button(Groepo, "obOK", 456, 16, 89, 70, qe::ButtonOk);
     obOK->setIcon(qe::Glyph(QStringLiteral("ok")));
 
     // Statistics.
-    Groeps = Group(this, "Groeps", 8, 112, 217, 145, QStringLiteral("Statistieken"),
-                   QStringLiteral("Hier kun je je statistieken aflezen, welke je kunt resetten met Leegmaken."));
-    slBeurten = Label(Groeps, "slBeurten", 8, 16, 40, 13, QStringLiteral("Beurten:"));
-    slFouten = Label(Groeps, "slFouten", 8, 40, 36, 13, QStringLiteral("Fouten:"));
-    slPercent = Label(Groeps, "slPercent", 8, 64, 91, 13, QStringLiteral("Percentage fouten:"));
-    slGemTijd = Label(Groeps, "slGemTijd", 8, 88, 104, 13, QStringLiteral("Gemiddelde tijd (sec.):"));
+    Groeps = Group(this, "Groeps", 8, 112, 217, 145, qe::GroupStatistics,
+                   qe::HintStatistics);
+    slBeurten = Label(Groeps, "slBeurten", 8, 16, 40, 13, qe::CaptionTurns);
+    slFouten = Label(Groeps, "slFouten", 8, 40, 36, 13, qe::CaptionMistakes);
+    slPercent = Label(Groeps, "slPercent", 8, 64, 91, 13, qe::CaptionMistakePercentage);
+    slGemTijd = Label(Groeps, "slGemTijd", 8, 88, 104, 13, qe::CaptionAverageTime);
     slGemTijd->setWordWrap(true);
-    ssBeurten = StaticText(Groeps, "ssBeurten", 120, 16, 89, 17, QStringLiteral("0"));
-    ssFouten = StaticText(Groeps, "ssFouten", 120, 40, 89, 17, QStringLiteral("0"));
+    ssBeurten = StaticText(Groeps, "ssBeurten", 120, 16, 89, 17, qe::StatisticAtStart);
+    ssFouten = StaticText(Groeps, "ssFouten", 120, 40, 89, 17, qe::StatisticAtStart);
     spPercent = Make<MistakeBar>(Groeps, "spPercent", 120, 64, 89, 16);
-    ssGemTijd = StaticText(Groeps, "ssGemTijd", 120, 88, 89, 17, QStringLiteral("0"));
-    sbLeeg = Button(Groeps, "sbLeeg", 8, 112, 201, 25, QStringLiteral("Leeg&maken"));
+    ssGemTijd = StaticText(Groeps, "ssGemTijd", 120, 88, 89, 17, qe::StatisticAtStart);
+    sbLeeg = Button(Groeps, "sbLeeg", 8, 112, 201, 25, qe::ButtonClearStatistics);
     sbLeeg->setIcon(qe::Glyph(QStringLiteral("leeg")));
 
     // Settings.
-    Groepi = Group(this, "Groepi", 232, 112, 329, 89, QStringLiteral("Instellingen"),
-                   QStringLiteral("Stel hier de les, het level en of de woorden door elkaar afgevraagd moeten worden in."));
-    ilLes = Label(Groepi, "ilLes", 8, 16, 20, 13, QStringLiteral("Les:"));
+    Groepi = Group(this, "Groepi", 232, 112, 329, 89, qe::GroupSettings,
+                   qe::HintSettings);
+    ilLes = Label(Groepi, "ilLes", 8, 16, 20, 13, qe::CaptionLesson);
     icLes = Make<QComboBox>(Groepi, "icLes", 40, 16, 81, 21);
     icLes->setEditable(false);
     for (int lesson = 1; lesson <= qe::LessonCount; ++lesson)
         icLes->addItem(QString::number(lesson));
-    ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, QStringLiteral("Level:"));
-    ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, QStringLiteral("&-"));
-    ibLevelMin->setFont(PixelFont(19, false));
+    ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, qe::CaptionLevel);
+    ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, qe::ButtonLevelDown);
+    ibLevelMin->setFont(qe::WindowFont(19, false));
     levelGroup_ = new QButtonGroup(this);
     levelGroup_->setExclusive(true);
     for (int i = 0; i < qe::LevelCount; ++i) {
@@ -173,68 +165,61 @@ void TQuillexEn::BuildControls()
         button->setText(QString::number(i + 1));
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setFont(PixelFont(13, true));
+        button->setFont(qe::WindowFont(13, true));
         levelGroup_->addButton(button, i);
         isLevel[static_cast<std::size_t>(i)] = button;
     }
     isLevel[0]->setChecked(true);
-    ibLevelPlus = Button(Groepi, "ibLevelPlus", 300, 16, 20, 20, QStringLiteral("&+"));
-    ibLevelPlus->setFont(PixelFont(19, false));
+    ibLevelPlus = Button(Groepi, "ibLevelPlus", 300, 16, 20, 20, qe::ButtonLevelUp);
+    ibLevelPlus->setFont(qe::WindowFont(19, false));
     icAutoLevel = Make<QCheckBox>(Groepi, "icAutoLevel", 8, 48, 313, 17);
-    icAutoLevel->setText(QStringLiteral("Le&vel automatisch ophogen"));
+    icAutoLevel->setText(qe::CheckAutoLevel);
     // Alt+V belongs to the answer field; the check box keeps only the underline.
     icAutoLevel->setShortcut(QKeySequence());
     icAutoLevel->setChecked(true);
     icDoorElkaar = Make<QCheckBox>(Groepi, "icDoorElkaar", 8, 64, 313, 17);
-    icDoorElkaar->setText(QStringLiteral("&Afvragen in willekeurige volgorde"));
+    icDoorElkaar->setText(qe::CheckRandomOrder);
 
     // Adding words.
-    Groept = Group(this, "Groept", 8, 264, 553, 73, QStringLiteral("Toevoegen"),
-                   QStringLiteral("Klik je op Toevoegen, dan wordt het woord toegevoegd aan de geselecteerde les."));
-    tlEngels = Label(Groept, "tlEngels", 8, 16, 67, 13, QStringLiteral("En&gels woord:"));
-    tlNederlands = Label(Groept, "tlNederlands", 8, 40, 106, 13, QStringLiteral("&Nederlandse vertaling:"));
+    Groept = Group(this, "Groept", 8, 264, 553, 73, qe::GroupAdding,
+                   qe::HintAdding);
+    tlEngels = Label(Groept, "tlEngels", 8, 16, 67, 13, qe::CaptionEnglishWord);
+    tlNederlands = Label(Groept, "tlNederlands", 8, 40, 106, 13, qe::CaptionDutchTranslation);
     teEngels = Make<QLineEdit>(Groept, "teEngels", 120, 16, 329, 21);
     teNederlands = Make<QLineEdit>(Groept, "teNederlands", 120, 40, 329, 21);
     tlEngels->setBuddy(teEngels);
     tlNederlands->setBuddy(teNederlands);
-    tbToevoegen = Button(Groept, "tbToevoegen", 456, 16, 89, 45, QStringLiteral("&Toevoegen"));
+    tbToevoegen = Button(Groept, "tbToevoegen", 456, 16, 89, 45, qe::ButtonAdd);
     tbToevoegen->setIcon(qe::Glyph(QStringLiteral("toevoegen")));
 
     // Directly on the window.
-    rRichting = Group(this, "rRichting", 232, 208, 329, 49, QStringLiteral("&Richting"),
-                      QStringLiteral("Stel hier de richting in."));
+    rRichting = Group(this, "rRichting", 232, 208, 329, 49, qe::GroupDirection,
+                      qe::HintDirection);
     rRichtingItems[0] = Make<QRadioButton>(rRichting, "rRichting0", 8, 15, 313, 15);
-    rRichtingItems[0]->setText(QStringLiteral("Engels --> Nederlands"));
+    rRichtingItems[0]->setText(qe::DirectionEnglishToDutch);
     rRichtingItems[1] = Make<QRadioButton>(rRichting, "rRichting1", 8, 30, 313, 15);
-    rRichtingItems[1]->setText(QStringLiteral("Nederlands --> Engels"));
+    rRichtingItems[1]->setText(qe::DirectionDutchToEnglish);
     rRichtingItems[0]->setChecked(true);
 
-    const QString maker = QStringLiteral("Quillex Engels wordt gemaakt door het Quillex-team.");
-    lCopyright1 = Label(this, "lCopyright1", 0, 340, 561, 13,
-                        QStringLiteral("Quillex Engels is gratis: gebruiken en doorgeven mag."));
-    lCopyright2 = Label(this, "lCopyright2", 0, 353, 561, 13, QStringLiteral("quillex-engels.example.org"));
+    lCopyright1 = Label(this, "lCopyright1", 0, 340, 561, 13, qe::CopyrightNotice);
+    lCopyright2 = Label(this, "lCopyright2", 0, 353, 561, 13, qe::WebAddress);
     for (QLabel* notice : {lCopyright1, lCopyright2}) {
         notice->setAlignment(Qt::AlignCenter);
-        notice->setToolTip(maker);
-    }
-    for (auto [notice, colour] : {std::pair{lCopyright1, Qt::red}, std::pair{lCopyright2, Qt::blue}}) {
-        QPalette palette = notice->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        notice->setPalette(palette);
+        notice->setToolTip(qe::MakerNotice);
     }
 
-    bPrint = Button(this, "bPrint", 8, 344, 89, 25, QStringLiteral("&Print"));
+    bPrint = Button(this, "bPrint", 8, 344, 89, 25, qe::ButtonPrint);
     bPrint->setIcon(qe::Glyph(QStringLiteral("print")));
-    bPrint->setToolTip(QStringLiteral("Print woorden uit."));
-    bSluiten = Button(this, "bSluiten", 472, 344, 89, 25, QStringLiteral("&Sluiten"));
+    bPrint->setToolTip(qe::HintPrint);
+    bSluiten = Button(this, "bSluiten", 472, 344, 89, 25, qe::ButtonClose);
     bSluiten->setIcon(qe::Glyph(QStringLiteral("sluiten")));
     bSluiten->setIconSize(QSize(18, 18));
-    bSluiten->setToolTip(QStringLiteral("Sluit het programma af."));
+    bSluiten->setToolTip(qe::HintClose);
 
     Statusbar = Make<QStatusBar>(this, "Statusbar", 0, 374, 568, 19);
     Statusbar->setSizeGripEnabled(false);
     Statusbar->setFont(QApplication::font());  // the desktop's font, not the window's
-    Statusbar->setToolTip(QStringLiteral("Hier worden belangrijke meldingen gegeven."));
+    Statusbar->setToolTip(qe::HintStatusBar);
     for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(Statusbar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -279,6 +264,18 @@ void TQuillexEn::BuildControls()
     keyboard_->AddGroup({bPrint, bSluiten});
 
     // Wiring.
+    // The settings go to the drill as they change, whoever changes them; the
+    // drill then uses them at the moments it would have read the controls.
+    connect(icLes, &QComboBox::currentIndexChanged, this, [this](int index) { drill_.SelectLesson(index); });
+    connect(levelGroup_, &QButtonGroup::idToggled, this, [this](int index, bool pressed) {
+        if (pressed)
+            drill_.SelectLevel(index);
+    });
+    connect(rRichtingItems[1], &QRadioButton::toggled, this,
+            [this](bool dutchShown) { drill_.SetDirection(dutchShown ? 1 : 0); });
+    connect(icDoorElkaar, &QCheckBox::toggled, this, [this](bool on) { drill_.SetRandomOrder(on); });
+    connect(icAutoLevel, &QCheckBox::toggled, this, [this](bool on) { drill_.SetAutoLevel(on); });
+
     connect(obOK, &QPushButton::clicked, this, &TQuillexEn::obOKClick);
     connect(sbLeeg, &QPushButton::clicked, this, &TQuillexEn::sbLeegClick);
     connect(icLes, &QComboBox::currentIndexChanged, this, &TQuillexEn::icLesClick);
@@ -290,6 +287,8 @@ void TQuillexEn::BuildControls()
     connect(bSluiten, &QPushButton::clicked, this, &TQuillexEn::bSluitenClick);
     teEngels->installEventFilter(this);
     teNederlands->installEventFilter(this);
+
+    qe::MakeAccessible(*this);
 }
 
 void TQuillexEn::FormCreate()
@@ -300,8 +299,19 @@ void TQuillexEn::FormCreate()
             icLes->setCurrentIndex(0);
         }
         SetLevel(0);
+        PushSettings();
         drill_.Start();
     });
+}
+
+void TQuillexEn::PushSettings()
+{
+    drill_.SelectLesson(icLes->currentIndex());
+    drill_.SelectLevel(GetLevel());
+    drill_.SetDirection(rRichtingItems[1]->isChecked() ? 1 : 0);
+    drill_.SetRandomOrder(icDoorElkaar->isChecked());
+    drill_.SetAutoLevel(icAutoLevel->isChecked());
+    drill_.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
 }
 
 void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greetings)
@@ -333,14 +343,14 @@ int TQuillexEn::GetLevel() const
 
 void TQuillexEn::SetLevel(int index)
 {
-    isLevel[static_cast<std::size_t>(index)]->setChecked(true);
+    isLevel[static_cast<std::size_t>(index)]->setChecked(true);  // idToggled tells the drill
 }
 
 // Handlers.
 
 void TQuillexEn::obOKClick()
 {
-    qe::Guarded(this, [this] { drill_.Answer(); });
+    qe::Guarded(this, [this] { drill_.Answer(Typed(oeVertaling->text())); });
 }
 
 void TQuillexEn::sbLeegClick()
@@ -366,29 +376,14 @@ void TQuillexEn::ibLevelPlusClick()
 void TQuillexEn::tbToevoegenClick()
 {
     qe::Guarded(this, [this] {
-        const QString english = teEngels->text();
-        const QString dutch = teNederlands->text();
-        if (TrimmedBlanks(english).isEmpty()) {
-            teEngels->setFocus();
-            SetNotice("Je moet een woord typen om toe te voegen!");
+        const auto pair = qe::CheckNewPair(Typed(teEngels->text()), Typed(teNederlands->text()));
+        if (!pair.accepted) {
+            (pair.field == qe::PairField::English ? teEngels : teNederlands)->setFocus();
+            if (!pair.notice.empty())
+                ShowNotice(pair.notice);
             return;
         }
-        if (TrimmedBlanks(dutch).isEmpty()) {
-            teNederlands->setFocus();
-            return;
-        }
-        const auto englishBytes = qe::ToWindows1252(english);
-        const auto dutchBytes = qe::ToWindows1252(dutch);
-        if (!englishBytes || !dutchBytes) {
-            // The lesson files hold Windows-1252 only: refuse rather than store "?".
-            QLineEdit* field = englishBytes ? teNederlands : teEngels;
-            field->setFocus();
-            StatusPanels[1]->setText(
-                QStringLiteral("Het teken %1 kan niet in een les bewaard worden; pas het woord aan.")
-                    .arg(qe::CharactersOutsideWindows1252(field->text())));
-            return;
-        }
-        drill_.AppendPair(*englishBytes, *dutchBytes);
+        drill_.AppendPair(pair.english, pair.dutch);
         teEngels->clear();
         teNederlands->clear();
         drill_.Reload();
@@ -419,7 +414,93 @@ void TQuillexEn::FormClick()
 
 void TQuillexEn::SaveForSessionEnd()
 {
-    qe::Guarded(this, [this] { drill_.SaveLesson(); });
+    QString failure;
+    if (!SaveWithoutAsking(failure))
+        EndSession();
+}
+
+void TQuillexEn::EndSession()
+{
+    if (ended_)
+        return;
+    QString failure;
+    const bool kept = SaveWithoutAsking(failure) || RescueLesson(failure);
+    ended_ = true;
+    close();
+    QCoreApplication::exit(kept ? 0 : 1);
+}
+
+void TQuillexEn::SaveBeforeQuit()
+{
+    if (isVisible() && !ended_)
+        EndSession();
+}
+
+void TQuillexEn::BringToFront()
+{
+    qe::BringWindowToFront(this);
+    if (QWidget* modal = QApplication::activeModalWidget())
+        qe::BringWindowToFront(modal);
+}
+
+bool TQuillexEn::SaveWithoutAsking(QString& failure)
+{
+    try {
+        drill_.SaveLesson();
+        return true;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Onbekende fout");
+    }
+    return false;
+}
+
+bool TQuillexEn::RescueLesson(const QString& failure)
+{
+    const qe::DrillState& state = drill_.state();
+    if (rescued_ && *rescued_ == state.Levels)
+        return true;
+    const int lesson = state.LoadedLesson + 1;
+    const QDateTime now = QDateTime::currentDateTime();
+    std::vector<std::pair<QString, QByteArray>> files;
+    QString unreadable;
+    for (int level = 1; level <= qe::LevelCount; ++level) {
+        const auto& list = state.Levels[static_cast<std::size_t>(level - 1)];
+        files.emplace_back(QString::fromStdString(qe::LevelFileName(lesson, level)),
+                           QByteArray::fromStdString(qe::FormatLevelText(list)));
+        if (state.Unreadable[static_cast<std::size_t>(level - 1)])
+            unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: hier staan "
+                                         "alleen de woorden die er daarna in kwamen; het bestand in de "
+                                         "lessenmap is niet veranderd.\n")
+                              .arg(QString::fromStdString(qe::LevelFileName(lesson, level)));
+    }
+    const QString folder = QFileInfo(QString::fromStdString(files_.folder())).canonicalFilePath();
+    const QString note =
+        QStringLiteral("Quillex Engels moest stoppen (bijvoorbeeld bij het afmelden) en kon les %1 "
+                       "niet bewaren.\n\nReden: %2\nLessenmap: %3\nTijd: %4\n\n"
+                       "Deze map bevat de vijf levels van les %1 zoals ze in het programma stonden: "
+                       "%1-1.enn tot en met %1-5.enn. Zet ze terug door ze naar de lessenmap te "
+                       "kopiëren terwijl Quillex Engels gesloten is.\n")
+            .arg(lesson)
+            .arg(qe::FailureText(failure), folder, now.toString(QStringLiteral("d-M-yyyy HH:mm:ss"))) +
+        unreadable;
+    QString error;
+    const QString rescue = qe::WriteRescue(lesson, files, note, now, &error);
+    if (rescue.isEmpty()) {
+        // The last place left: the session's log keeps the words.
+        std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard en niet veiliggesteld worden (%s; %s).\n",
+                     lesson, qPrintable(failure), qPrintable(error));
+        for (const auto& [name, bytes] : files) {
+            std::fprintf(stderr, "--- %s\n", qPrintable(name));
+            std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+        }
+        return false;
+    }
+    std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
+                 qPrintable(failure), qPrintable(rescue));
+    rescued_ = state.Levels;
+    return true;
 }
 
 void TQuillexEn::teEngelsEnter()
@@ -438,6 +519,10 @@ void TQuillexEn::teEngelsExit()
 
 void TQuillexEn::closeEvent(QCloseEvent* event)
 {
+    if (ended_) {
+        event->accept();
+        return;
+    }
     // A lesson that cannot be saved keeps the window open with its lists.
     if (qe::Guarded(this, [this] { drill_.SaveLesson(); }))
         event->accept();
@@ -456,8 +541,7 @@ void TQuillexEn::showEvent(QShowEvent* event)
     if (!firstShow_)
         return;
     firstShow_ = false;
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    qe::CentreOnScreen(*this);
     oeVertaling->setFocus(Qt::OtherFocusReason);
     // Started from a terminal or a menu, the program takes the keyboard at
     // once; without an active window the accelerators would not work.
@@ -485,96 +569,63 @@ bool TQuillexEn::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// The drill's view of the window.
-
-int TQuillexEn::LessonIndex() const
-{
-    return icLes->currentIndex();
-}
-
-int TQuillexEn::Direction() const
-{
-    return rRichtingItems[1]->isChecked() ? 1 : 0;
-}
-
-bool TQuillexEn::RandomOrder() const
-{
-    return icDoorElkaar->isChecked();
-}
-
-bool TQuillexEn::AutoLevel() const
-{
-    return icAutoLevel->isChecked();
-}
-
-std::string TQuillexEn::TypedAnswer() const
-{
-    const QString text = oeVertaling->text();
-    if (auto bytes = qe::ToWindows1252(text))
-        return *bytes;
-    // A character that no lesson file can hold can match no entry; NUL, which
-    // no entry contains, stands in for it.
-    std::string bytes;
-    for (const QChar c : text) {
-        const auto byte = qe::ToWindows1252(QString(c));
-        bytes += byte ? *byte : std::string(1, '\0');
-    }
-    return bytes;
-}
+// What the drill shows.
 
 void TQuillexEn::ClearAnswer()
 {
     oeVertaling->clear();
 }
 
-std::string TQuillexEn::Word() const
+void TQuillexEn::ShowWord(const std::string& word)
 {
-    return qe::ToWindows1252(osWoord->text()).value_or(std::string());
+    osWoord->setText(qe::FromWindows1252(word));
 }
 
-void TQuillexEn::SetWord(const std::string& text)
-{
-    osWoord->setText(qe::FromWindows1252(text));
-}
-
-void TQuillexEn::SetPreviousTranslation(const std::string& text)
+void TQuillexEn::ShowPreviousTranslation(const std::string& text)
 {
     osVVertaling->setText(qe::FromWindows1252(text));
 }
 
-void TQuillexEn::SetVerdict(const std::string& text)
+void TQuillexEn::ShowVerdict(const std::string& text)
 {
-    StatusPanels[0]->setText(QString::fromStdString(text));
+    qe::SetAnnounced(StatusPanels[0], QString::fromStdString(text));
 }
 
-void TQuillexEn::SetNotice(const std::string& text)
+void TQuillexEn::ShowNotice(const std::string& text)
 {
-    StatusPanels[1]->setText(QString::fromStdString(text));
+    qe::SetAnnounced(StatusPanels[1], QString::fromStdString(text));
 }
 
-void TQuillexEn::SetTurns(int turns)
+void TQuillexEn::ShowTurns(int turns)
 {
     ssBeurten->setText(QString::number(turns));
 }
 
-void TQuillexEn::SetMistakes(int mistakes)
+void TQuillexEn::ShowMistakes(int mistakes)
 {
     ssFouten->setText(QString::number(mistakes));
 }
 
-void TQuillexEn::SetMistakeBar(int maximum, int position)
+void TQuillexEn::ShowMistakeBar(int maximum, int position)
 {
     spPercent->SetRangeAndPosition(maximum, position);
 }
 
-void TQuillexEn::SetAverageTime(const std::string& text)
+void TQuillexEn::ShowAverageTime(const std::string& text)
 {
     ssGemTijd->setText(QString::fromStdString(text));
 }
 
+void TQuillexEn::ShowLevel(int index)
+{
+    // The drill chose this level itself: no need to tell it back.
+    const QSignalBlocker quiet(levelGroup_);
+    SetLevel(index);
+}
+
 void TQuillexEn::ReportUnreadable(const std::string& notice)
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quillex Engels"),
+    auto* box = new QMessageBox(QMessageBox::Warning, qe::ApplicationTitle,
                                 qe::FailureText(QString::fromStdString(notice)), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("unreadableNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -584,19 +635,4 @@ void TQuillexEn::ReportUnreadable(const std::string& notice)
 void TQuillexEn::Beep()
 {
     qe::SystemBeep();
-}
-
-std::uint32_t TQuillexEn::TickCount()
-{
-    return qe::SystemTickCount();
-}
-
-std::uint32_t TQuillexEn::MillisecondsOfDayUtc()
-{
-    return qe::MillisecondsOfDayUtc();
-}
-
-std::string TQuillexEn::DecimalSeparator() const
-{
-    return QLocale().decimalPoint().toStdString();
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -39,11 +40,10 @@ public:
     // The font dialog holding the print font, built on first use: it lists
     // every font of the system, which would slow the start.
     QFontDialog* fontDialog();
-    qe::Drill& drill() { return drill_; }
-    qe::LessonFiles& lessonFiles() { return files_; }
 
-    int GetLevel() const override;
-    void SetLevel(int index) override;
+    // The pressed level button (0 to 4); pressing one raises no click.
+    int GetLevel() const;
+    void SetLevel(int index);
 
     // Controls, named as on screen (objectName = member name).
     QGroupBox* Groepo;
@@ -103,8 +103,18 @@ public slots:
     void bPrintClick();
     void bSluitenClick();
     void FormClick();
-    // Saves the lesson in use when the desktop session ends.
+    // The desktop session is about to end: saves the lesson in use, asking
+    // nothing. When that save fails, the lesson is rescued and the program
+    // ends (see EndSession).
     void SaveForSessionEnd();
+    // The program must end now (SIGTERM, SIGHUP, the session ends): saves the
+    // lesson in use without asking; when that fails, writes its five lists to
+    // a rescue folder; then the program ends, the window is not kept open.
+    void EndSession();
+    // The application quits: a window still open ends as in EndSession.
+    void SaveBeforeQuit();
+    // A later copy started on this folder: this window comes to the front.
+    void BringToFront();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,28 +128,27 @@ private:
     void FormCreate();
     void teEngelsEnter();
     void teEngelsExit();
+    // Saves without a message; false with the failure's text.
+    bool SaveWithoutAsking(QString& failure);
+    // Writes the lists in memory to a rescue folder (once for the same lists).
+    bool RescueLesson(const QString& failure);
+
+    // Hands the drill every setting as the controls show it now.
+    void PushSettings();
 
     // qe::DrillView
-    int LessonIndex() const override;
-    int Direction() const override;
-    bool RandomOrder() const override;
-    bool AutoLevel() const override;
-    std::string TypedAnswer() const override;
     void ClearAnswer() override;
-    std::string Word() const override;
-    void SetWord(const std::string& text) override;
-    void SetPreviousTranslation(const std::string& text) override;
-    void SetVerdict(const std::string& text) override;
-    void SetNotice(const std::string& text) override;
-    void SetTurns(int turns) override;
-    void SetMistakes(int mistakes) override;
-    void SetMistakeBar(int maximum, int position) override;
-    void SetAverageTime(const std::string& text) override;
+    void ShowWord(const std::string& word) override;
+    void ShowPreviousTranslation(const std::string& text) override;
+    void ShowVerdict(const std::string& text) override;
+    void ShowNotice(const std::string& text) override;
+    void ShowTurns(int turns) override;
+    void ShowMistakes(int mistakes) override;
+    void ShowMistakeBar(int maximum, int position) override;
+    void ShowAverageTime(const std::string& text) override;
+    void ShowLevel(int index) override;
     void ReportUnreadable(const std::string& fileName) override;
     void Beep() override;
-    std::uint32_t TickCount() override;
-    std::uint32_t MillisecondsOfDayUtc() override;
-    std::string DecimalSeparator() const override;
 
     qe::LessonFiles files_;
     qe::Drill drill_;
@@ -148,4 +157,6 @@ private:
     TPrintSettings* printSettings_ = nullptr;
     TGreetings* greetings_ = nullptr;
     bool firstShow_ = true;
+    bool ended_ = false;                       // EndSession ran: every close is accepted
+    std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder
 };

@@ -1,46 +1,36 @@
 #include "ui/greetz/greetz.h"
 
+#include "platform/programtexts.h"
+#include "resources/images.h"
+#include "ui/look/windowlook.h"
+#include "ui/windowtexts.h"
+
 #include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
 
-#include "resources/images.h"
-
 namespace {
 
 // The window's face colour.
-const QColor kFace(208, 217, 214);
+const QColor FaceColour(208, 217, 214);
 
 // The classic named colours of the labels.
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 128, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kOlive(128, 128, 0);
-const QColor kNavy(0, 0, 128);
-const QColor kBlue(0, 0, 255);
-const QColor kTeal(0, 128, 128);
-const QColor kFuchsia(255, 0, 255);
-const QColor kPurple(128, 0, 128);
-const QColor kSeaBlue(0, 128, 192);
-
-// A free sans-serif font, 11 pixels high, with metrics close to the small
-// Windows dialog font that the layout was drawn for.
-QFont WindowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    font.setWeight(QFont::Normal);
-    return font;
-}
+const QColor Red(255, 0, 0);
+const QColor Green(0, 128, 0);
+const QColor Grey(128, 128, 128);
+const QColor Olive(128, 128, 0);
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+const QColor Teal(0, 128, 128);
+const QColor Fuchsia(255, 0, 255);
+const QColor Purple(128, 0, 128);
+const QColor SeaBlue(0, 128, 192);
 
 }  // namespace
 
@@ -48,44 +38,41 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Greetings"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Quillex Engels"));
+    setWindowTitle(qe::ApplicationTitle);
     setFixedSize(489, 209);
-    setFont(WindowFont());
+    setFont(qe::WindowFont());
 
     QPalette face = palette();
-    face.setColor(QPalette::Window, kFace);
+    face.setColor(QPalette::Window, FaceColour);
     setPalette(face);
     setAutoFillBackground(true);
 
     // A raised box around the whole window, under the labels: white edge at
     // the top and left, shadow at the bottom and right.
-    bBevel = new QFrame(this);
-    bBevel->setObjectName(QStringLiteral("bBevel"));
+    bBevel = qe::Make<QFrame>(this, "bBevel", 0, 0, width(), height());
     bBevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bBevel->setLineWidth(1);
     QPalette bevel = bBevel->palette();
     bevel.setColor(QPalette::Light, Qt::white);
-    bevel.setColor(QPalette::Dark, kGrey);
+    bevel.setColor(QPalette::Dark, Grey);
     bBevel->setPalette(bevel);
-    bBevel->setGeometry(0, 0, width(), height());
     bBevel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    lGreetz1 = AddLabel("lGreetz1", QStringLiteral("Graag wil ik de groeten doen aan:"), 8, 8, 194, kRed);
-    lNaam1 = AddLabel("lNaam1", QStringLiteral("Sanne"), 32, 48, 29, kGreen);
-    lNaam2 = AddLabel("lNaam2", QStringLiteral("Joep"), 272, 48, 23, kGrey);
-    lNaam3 = AddLabel("lNaam3", QStringLiteral("Lotte"), 144, 64, 28, kOlive);
-    lNaam4 = AddLabel("lNaam4", QStringLiteral("Jeroen"), 384, 64, 39, kNavy);
-    lNaam5 = AddLabel("lNaam5", QStringLiteral("Bram"), 200, 96, 23, kBlue);
-    lNaam6 = AddLabel("lNaam6", QStringLiteral("Femke"), 40, 104, 27, kTeal);
-    lNaam7 = AddLabel("lNaam7", QStringLiteral("Kiwi"), 320, 104, 23, kFuchsia);
-    lH5 = AddLabel("lH5", QStringLiteral("en de rest uit havo 5..."), 56, 136, 131, kPurple);
+    lGreetz1 = AddLabel("lGreetz1", qe::GreetingTo, 8, 8, 194, Red);
+    lNaam1 = AddLabel("lNaam1", qe::GreetedSanne, 32, 48, 29, Green);
+    lNaam2 = AddLabel("lNaam2", qe::GreetedJoep, 272, 48, 23, Grey);
+    lNaam3 = AddLabel("lNaam3", qe::GreetedLotte, 144, 64, 28, Olive);
+    lNaam4 = AddLabel("lNaam4", qe::GreetedJeroen, 384, 64, 39, Navy);
+    lNaam5 = AddLabel("lNaam5", qe::GreetedBram, 200, 96, 23, Blue);
+    lNaam6 = AddLabel("lNaam6", qe::GreetedFemke, 40, 104, 27, Teal);
+    lNaam7 = AddLabel("lNaam7", qe::GreetedKiwi, 320, 104, 23, Fuchsia);
+    lH5 = AddLabel("lH5", qe::GreetedRestOfHavo5, 56, 136, 131, Purple);
     Label1 = AddLabel("Label1",
-                      QStringLiteral("En alle leraren van havo 5, vooral meneer Verhoef!"),
-                      64, 152, 379, kSeaBlue);
+                      qe::GreetedTeachersOfHavo5,
+                      64, 152, 379, SeaBlue);
 
-    bOK = new QPushButton(QStringLiteral("&OK"), this);
-    bOK->setObjectName(QStringLiteral("bOK"));
-    bOK->setGeometry(408, 176, 75, 25);
+    bOK = qe::Make<QPushButton>(this, "bOK", 408, 176, 75, 25);
+    bOK->setText(qe::ButtonOk);
     bOK->setIcon(qe::Glyph(QStringLiteral("ok")));
     bOK->setIconSize(QSize(16, 16));
     bOK->setDefault(true);
@@ -97,8 +84,10 @@ TGreetings::TGreetings(QWidget* parent) : QDialog(parent)
 QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, int top, int width,
                              const QColor& colour)
 {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(QString::fromLatin1(name));
+    // Widened to its text when first shown (FitLabels): measuring loads the
+    // bold font, which the start of the program need not wait for.
+    auto* label = qe::Make<QLabel>(this, name, left, top, width, 13);
+    label->setText(text);
     QFont bold = font();
     bold.setBold(true);
     label->setFont(bold);
@@ -108,9 +97,6 @@ QLabel* TGreetings::AddLabel(const char* name, const QString& text, int left, in
     label->setAutoFillBackground(false);
     // A press on a label is a press on the window's face.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Widened to its text when first shown (FitLabels): measuring loads the
-    // bold font, which the start of the program need not wait for.
-    label->setGeometry(left, top, width, 13);
     return label;
 }
 
@@ -135,14 +121,7 @@ void TGreetings::showEvent(QShowEvent* event)
     if (previous_ == this)
         previous_ = nullptr;
     // Centred on the desktop, every time it is shown.
-    QScreen* screen = windowHandle() != nullptr ? windowHandle()->screen() : nullptr;
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    qe::CentreOnScreen(*this);
     dragging_ = false;
 }
 

@@ -3,26 +3,17 @@
 #include "platform/failureguard.h"
 #include "platform/groupstyle.h"
 #include "resources/images.h"
+#include "ui/look/windowlook.h"
 
 #include <QFontDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
-
-// "MS Sans Serif" does not exist here; Liberation Sans has close metrics.
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
 
 // "Verdana" stands in as DejaVu Sans, which has close metrics.
 QFont SampleFont()
@@ -32,17 +23,7 @@ QFont SampleFont()
     return font;
 }
 
-template <typename W>
-W* Make(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    // Under the window's style sheet children do not take its font by
-    // themselves.
-    widget->setFont(WindowFont());
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
+using qe::Make;
 
 // A label as wide as its text needs, and no narrower than laid out. Give it
 // its buddy first: only then does "&" mark the accelerator instead of showing.
@@ -85,7 +66,7 @@ TPrintSettings::TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(249, 345);
-    setFont(WindowFont());
+    setFont(qe::WindowFont());
 
 
     Groupp = Make<QGroupBox>(this, "Groupp", 8, 8, 233, 289);
@@ -160,11 +141,7 @@ void TPrintSettings::showEvent(QShowEvent* event)
     FitSample();
     FormShow();
     // Centred on the desktop.
-    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    qe::CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

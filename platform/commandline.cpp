@@ -1,0 +1,82 @@
+#include "platform/commandline.h"
+
+#include "platform/translations.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace qe {
+
+namespace {
+
+QString Description(bool dutch)
+{
+    if (dutch)
+        return QStringLiteral(
+            "Quillex Engels: Engelse en Nederlandse woordjes oefenen.\n\n"
+            "Het programma leest en bewaart de lessen (1-1.enn tot en met 40-5.enn) in de map\n"
+            "waarin het start. Het commando quillex-engels start het in je eigen map,\n"
+            "${XDG_DATA_HOME:-~/.local/share}/quillex-engels, die de eerste keer de\n"
+            "voorbeeldlessen krijgt. Andere argumenten worden genegeerd.");
+    return QStringLiteral(
+        "Quillex Engels: drill English and Dutch vocabulary.\n\n"
+        "The program reads and saves its lessons (1-1.enn to 40-5.enn) in the folder it\n"
+        "starts in. The quillex-engels command starts it in your own folder,\n"
+        "${XDG_DATA_HOME:-~/.local/share}/quillex-engels, which gets the sample lessons\n"
+        "the first time. Other arguments are ignored.");
+}
+
+// The options' descriptions are translated when they are added, so the
+// parser is made again once the translation is in.
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help;
+    QCommandLineOption version;
+
+    Parser() : help(parser.addHelpOption()), version(parser.addVersionOption())
+    {
+        // Qt's own -reverse or -platform are words, not bundles of letters:
+        // "-reverse" must not read as -v.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    }
+};
+
+}  // namespace
+
+std::optional<int> AnswerCommandLine(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    bool wantsHelp = false;
+    {
+        Parser asked;
+        (void)asked.parser.parse(arguments);  // unknown arguments are ignored, not an error
+        wantsHelp = asked.parser.isSet(asked.help) || asked.parser.isSet(QStringLiteral("help-all"));
+        if (!wantsHelp && !asked.parser.isSet(asked.version))
+            return std::nullopt;
+    }
+
+    // A core application only: the answer needs no display. Its first
+    // argument is the name the help shows in its usage line.
+    int coreArgc = 1;
+    char name[] = "quillex-engels";
+    char* coreArgv[] = {name, nullptr};
+    QCoreApplication core(coreArgc, coreArgv);
+    SetApplicationIdentity();
+    const bool dutch = LoadQtTranslations(core);
+    Parser answering;
+    answering.parser.setApplicationDescription(Description(dutch));
+    const QString answer = wantsHelp ? answering.parser.helpText()
+                                     : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                                    QCoreApplication::applicationVersion());
+    std::fputs(answer.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace qe

@@ -1,0 +1,23 @@
+// The program's identity: its names, the maker's notice and the web address.
+// The main window, the credits, the failure messages and the printout all
+// show these, so they live here once.
+#pragma once
+
+#include <QLatin1String>
+
+namespace qe {
+
+// The application title: message box captions, the application name.
+inline constexpr QLatin1String ApplicationTitle{"Quillex Engels"};
+// The program's full name: the title of every print job, the printout's footer.
+inline constexpr QLatin1String ProgramName{"Zandoro Quillex Engels"};
+// The main window's caption.
+inline constexpr QLatin1String MainWindowCaption{"Zandoro Quillex Engels bovenbouw 1.0"};
+// The maker's copyright notice with the statement that the program is free.
+inline constexpr QLatin1String CopyrightNotice{"Quillex Engels is gratis: gebruiken en doorgeven mag."};
+// Who makes the program: the hint of the notice labels.
+inline constexpr QLatin1String MakerNotice{"Quillex Engels wordt gemaakt door het Quillex-team."};
+// The maker's web address.
+inline constexpr QLatin1String WebAddress{"quillex-engels.example.org"};
+
+}  // namespace qe

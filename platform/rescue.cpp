@@ -1,0 +1,163 @@
+#include "platform/rescue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qe {
+
+namespace {
+
+// Present in a rescue folder once the user has been told about it.
+constexpr const char* ToldMarker = ".gemeld";
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool WriteSynced(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = ErrnoText();
+        return false;
+    }
+    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok)
+        *error = ErrnoText();
+    ::close(fd);
+    return ok;
+}
+
+bool SyncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Renames a folder without replacing one that is there already.
+bool RenameNew(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    // A file system without RENAME_NOREPLACE: the folder is ours alone, a
+    // check before the rename is enough.
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+}  // namespace
+
+QString RescueRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/quillex-engels/rescue");
+}
+
+QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>>& files,
+                    const QString& note, const QDateTime& when, QString* error)
+{
+    QString ignored;
+    QString& why = error ? *error : ignored;
+    const QString root = RescueRoot();
+    if (!QDir().mkpath(root)) {
+        why = QStringLiteral("kan de map %1 niet maken").arg(root);
+        return {};
+    }
+    QByteArray pattern = QFile::encodeName(root + QStringLiteral("/.bezig-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        why = ErrnoText();
+        return {};
+    }
+    const QString temporary = QFile::decodeName(pattern);
+    const auto giveUp = [&] {
+        QDir(temporary).removeRecursively();
+        return QString();
+    };
+    for (const auto& [name, bytes] : files)
+        if (!WriteSynced(temporary + QLatin1Char('/') + name, bytes, &why))
+            return giveUp();
+    if (!WriteSynced(temporary + QStringLiteral("/LEESMIJ.txt"), note.toUtf8(), &why))
+        return giveUp();
+    if (!SyncFolder(temporary)) {
+        why = ErrnoText();
+        return giveUp();
+    }
+    const QString base = root + QLatin1Char('/') + when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString suffix = QStringLiteral("-les%1").arg(lesson);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString final = attempt == 1 ? base + suffix : base + QStringLiteral("-%1").arg(attempt) + suffix;
+        if (RenameNew(temporary, final)) {
+            SyncFolder(root);
+            return final;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    why = ErrnoText();
+    return giveUp();
+}
+
+QStringList UntoldRescues()
+{
+    static const QRegularExpression name(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(-\\d+)?-les\\d+$"));
+    QStringList untold;
+    const QDir root(RescueRoot());
+    for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!name.match(entry).hasMatch())
+            continue;
+        const QString folder = root.filePath(entry);
+        if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(ToldMarker)))
+            untold.push_back(folder);
+    }
+    return untold;
+}
+
+void MarkRescueTold(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(ToldMarker)).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+}  // namespace qe

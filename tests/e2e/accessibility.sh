@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Accessibility: the real program as a screen reader meets it. On a D-Bus
+# session bus of the test's own with the AT-SPI bus of at-spi2-core, the
+# accessibility tree (read by atspi_check.py) must name and describe the
+# controls in Dutch, tie "Les:" to the lesson box, and announce a verdict each
+# time the pupil answers.
+#   accessibility.sh PROGRAM
+if [ -z "${QE_ATSPI_SESSION:-}" ]; then
+  if ! command -v dbus-run-session >/dev/null || ! command -v dbus-daemon >/dev/null; then
+    echo "SKIP: the AT-SPI bus cannot be started: no D-Bus session bus (Debian: dbus-daemon)"
+    exit 77
+  fi
+  QE_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+
+python=/usr/bin/python3
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null \
+  || fail "the AT-SPI bindings for Python are missing (Debian: python3-gi gir1.2-atspi-2.0)"
+
+# Asking for its address starts the AT-SPI bus (at-spi2-core's service on the
+# session bus); it ends with the session bus.
+address=$(dbus-send --session --print-reply=literal --reply-timeout=20000 --dest=org.a11y.Bus \
+            /org/a11y/bus org.a11y.Bus.GetAddress 2>"$work/atspi.log") || true
+[ -n "$address" ] || skip "the AT-SPI bus cannot be started (Debian: at-spi2-core): $(cat "$work/atspi.log")"
+
+put 1-1.enn 'house/huis;woning\r\ndog/hond\r\n'
+start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+"$python" "$here/atspi_check.py" "$QE_WAIT" || fail "the accessibility tree is not as a screen reader needs it"
+key Escape
+wait_exit
+expect_file 1-2.enn 'house/huis;woning\r\ndog/hond\r\n'

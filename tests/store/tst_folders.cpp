@@ -1,0 +1,368 @@
+// Lesson folders as they are found: other encodings, Windows names, links,
+// modes, odd files, leftovers, folders that take no new files, and files
+// that another program changes while the lesson is open.
+#include "store/drillstate.h"
+#include "store/failure.h"
+#include "store/journal.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <string_view>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The rows of the table leave their last fields at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+using qe::LevelList;
+using qe::test::ReadBytes;
+using qe::test::WriteBytes;
+
+namespace {
+
+std::string Utf16Le(std::u16string_view text)
+{
+    std::string bytes("\xFF\xFE", 2);
+    for (const char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// What a path is after the save: its bytes, or one of these marks.
+std::string Look(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return "<link to " + info.symLinkTarget().toStdString() + ">";
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return "<missing>";
+    if (S_ISDIR(st.st_mode))
+        return "<folder>";
+    if (S_ISFIFO(st.st_mode))
+        return "<fifo>";
+    return ReadBytes(path);
+}
+
+// Reports every file as another user's: a co-user of a shared folder.
+class CoUserOps : public qe::FileOps {
+public:
+    std::uint32_t UserId() override { return FileOps::UserId() + 1; }
+};
+
+struct Row {
+    std::function<void(QDir&)> prepare;
+    std::function<void(qe::DrillState&)> inMemory;  // after the load
+    std::function<void(QDir&)> meanwhile;           // another program, before the save
+    std::map<QString, std::string> after;           // path in the folder -> Look()
+    LevelList firstLevelRead;                       // level 1 as loaded
+    QStringList told;                               // texts the user is told (load and save)
+    bool refused = false;                           // the save is refused, nothing written
+    bool coUser = false;                            // the folder's files are someone else's
+    bool closedFolder = false;                      // the folder takes no new files
+    bool merged = false;                            // the save reports outside changes
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Row)
+
+class TestFolders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void foldersAsFound_data();
+    void foldersAsFound();
+    void failedFirstLoadNeverWritesOverTheLesson();
+    void twoWritersTakingTurnsLoseAndDoubleNothing();
+};
+
+namespace {
+
+void Add(QDir& dir, const QString& name, const std::string& bytes)
+{
+    WriteBytes(dir.filePath(name), bytes);
+}
+
+const auto AddNewPair = [](qe::DrillState& state) { state.Levels[0].push_back("new/nieuw"); };
+const auto MoveToLevel2 = [](qe::DrillState& state) { state.Levels[1].push_back("moved/verplaatst"); };
+// The drill moves the first word of level 1 up to level 2.
+const auto MoveFirstUp = [](qe::DrillState& state) {
+    state.Levels[1].push_back(state.Levels[0].front());
+    state.Levels[0].erase(state.Levels[0].begin());
+};
+
+}  // namespace
+
+void TestFolders::foldersAsFound_data()
+{
+    QTest::addColumn<Row>("row");
+    const auto lesson = [](QDir& dir) {
+        Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
+        Add(dir, "1-2.enn", "e/f\r\n");
+    };
+
+    // Encodings: Windows-1252 stays byte for byte, today's editors' files are
+    // written back as they came.
+    QTest::newRow("windows-1252") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xE9/koffie\r\n"); }, AddNewPair, {},
+        {{"1-1.enn", "caf\xE9/koffie\r\nnew/nieuw\r\n"}}, {"caf\xE9/koffie"}};
+    QTest::newRow("utf-8") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\n"); }, AddNewPair, {},
+        {{"1-1.enn", "caf\xC3\xA9/koffie\r\nnew/nieuw\r\n"}}, {"caf\xE9/koffie"}};
+    QTest::newRow("utf-8 with byte order mark") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\n"); }, AddNewPair, {},
+        {{"1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\nnew/nieuw\r\n"}}, {"caf\xE9/koffie"}};
+    QTest::newRow("utf-16 (Unicode)") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", Utf16Le(u"café/koffie\r\n")); }, AddNewPair, {},
+        {{"1-1.enn", Utf16Le(u"café/koffie\r\nnew/nieuw\r\n")}}, {"caf\xE9/koffie"}};
+    QTest::newRow("a character Windows-1252 lacks") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n"));
+        },
+        AddNewPair, {},
+        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", Utf16Le(u"ŝ/s\r\n")}}, {"a/b"},
+        {"1-2.enn"}};
+    QTest::newRow("a stray NUL byte") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", std::string("a/b\r\nc\0d/e\r\n", 12)); }, MoveToLevel2, {},
+        {{"1-1.enn", std::string("a/b\r\nc\0d/e\r\n", 12)}, {"1-2.enn", "moved/verplaatst\r\n"}}, {},
+        {"1-1.enn"}};
+    QTest::newRow("words moved into a protected level") << Row{
+        [](QDir& dir) { Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n")); }, MoveToLevel2, {},
+        {{"1-2.enn", Utf16Le(u"ŝ/s\r\n")}, {"1-1.enn", "<missing>"}}, {}, {"1-2.enn", "niet opgeslagen"}, true};
+
+    // Names as Windows writes them.
+    QTest::newRow("upper-case name") << Row{
+        [](QDir& dir) { Add(dir, "1-1.ENN", "a/b\r\n"); }, AddNewPair, {},
+        {{"1-1.ENN", "a/b\r\nnew/nieuw\r\n"}, {"1-1.enn", "<missing>"}}, {"a/b"}};
+    QTest::newRow("two names for one level") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, "1-1.Enn", "c/d\r\n");
+        },
+        MoveToLevel2, {},
+        {{"1-1.enn", "a/b\r\n"}, {"1-1.Enn", "c/d\r\n"}, {"1-2.enn", "moved/verplaatst\r\n"}}, {},
+        {"1-1.Enn"}};
+
+    // Links, modes and odd files.
+    QTest::newRow("a link to a shared lesson") << Row{
+        [](QDir& dir) {
+            dir.mkdir("shared");
+            Add(dir, "shared/1-1.enn", "a/b\r\n");
+            QFile::link("shared/1-1.enn", dir.filePath("1-1.enn"));
+        },
+        AddNewPair, {},
+        {{"1-1.enn", "<link to %/shared/1-1.enn>"}, {"shared/1-1.enn", "a/b\r\nnew/nieuw\r\n"}}, {"a/b"}};
+    QTest::newRow("a FIFO") << Row{
+        [](QDir& dir) { QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("1-2.enn")).constData(), 0644) == 0); },
+        AddNewPair, {}, {{"1-2.enn", "<fifo>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {"1-2.enn"}};
+
+    // Leftovers under the program's temporary names.
+    QTest::newRow("a folder named like a journal") << Row{
+        [](QDir& dir) { dir.mkdir(".1-save.journal"); }, AddNewPair, {},
+        {{".1-save.journal", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {".1-save.journal"}};
+    QTest::newRow("a folder named like a new file") << Row{
+        [](QDir& dir) { dir.mkdir(".1-1.enn.new"); }, AddNewPair, {},
+        {{".1-1.enn.new", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {".1-1.enn.new"}};
+    QTest::newRow("a co-user's journal and new file") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, ".1-1.enn.x.new", "homework\r\n");
+            qe::Journal forged;
+            forged.sequence = 1;
+            forged.lesson = 1;
+            forged.entries.push_back({qe::JournalEntry::Kind::Rename, dir.filePath(".1-1.enn.x.new").toStdString(),
+                                      dir.filePath("1-1.enn").toStdString(), 10, qe::Checksum("homework\r\n"), {}});
+            Add(dir, ".1-save.x.journal", qe::FormatJournal(forged));
+        },
+        AddNewPair, {},
+        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "homework\r\n"}},
+        {"a/b"}, {".1-save.x.journal", ".1-1.enn.x.new"}, false, true};
+
+    // A folder that takes no new files: the files are rewritten in place.
+    QTest::newRow("folder closed for new files") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
+                Add(dir, name, "");
+        },
+        MoveFirstUp, {}, {{"1-1.enn", ""}, {"1-2.enn", "a/b\r\n"}}, {"a/b"}, {}, false, false, true};
+
+    // Another program changed the files while the lesson was open: both
+    // changes are kept, no word lost or doubled.
+    QTest::newRow("entry added on disk") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.enn", "a/b\r\nc/d\r\nteacher/leraar\r\n"); },
+        {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, false, true};
+    QTest::newRow("moved entry deleted on disk") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.enn", "c/d\r\n"); },
+        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+    QTest::newRow("moved entry moved on disk") << Row{
+        lesson, MoveFirstUp,
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "c/d\r\n");
+            Add(dir, "1-3.enn", "a/b\r\n");
+        },
+        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-3.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, false, true};
+    QTest::newRow("level file replaced") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.enn", "x/y\r\nc/dd\r\n"); },
+        {{"1-1.enn", "x/y\r\nc/dd\r\n"}, {"1-2.enn", "e/f\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+    QTest::newRow("level file deleted") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { dir.remove("1-2.enn"); },
+        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+    QTest::newRow("level file created") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-3.enn", "g/h\r\n"); },
+        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}, {"1-3.enn", "g/h\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, false, true};
+}
+
+void TestFolders::foldersAsFound()
+{
+    QFETCH(Row, row);
+    QTemporaryDir temp;
+    QTemporaryDir state;
+    QDir dir(temp.path());
+    row.prepare(dir);
+    const QStringList found = dir.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    CoUserOps coUser;
+    qe::LessonFiles files(temp.path().toStdString(), row.coUser ? &coUser : nullptr,
+                          state.path().toStdString());
+    qe::DrillState drill;
+    std::vector<std::string> told;
+    const auto tell = [&](const std::vector<std::string>& notices) {  // once each, as the drill does
+        for (const auto& notice : notices)
+            if (std::find(told.begin(), told.end(), notice) == told.end())
+                told.push_back(notice);
+    };
+    tell(qe::LoadLesson(drill, files, 0, 0));
+    QCOMPARE(drill.Levels[0], row.firstLevelRead);
+    if (row.inMemory)
+        row.inMemory(drill);
+    const auto inMemory = drill.Levels;
+    if (row.meanwhile)
+        row.meanwhile(dir);
+    if (row.closedFolder)
+        QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0555) == 0);
+
+    try {
+        const qe::SaveReport report = qe::SaveLesson(drill, files);
+        QVERIFY2(!row.refused, "the save should have been refused");
+        QCOMPARE(report.mergedOutsideChanges, row.merged);
+        tell(report.notices);
+        files.Flush();
+    } catch (const qe::Failure& failure) {
+        QVERIFY2(row.refused, failure.what());
+        QCOMPARE(drill.Levels, inMemory);  // nothing lost from memory
+        told.push_back(failure.what());
+    }
+    ::chmod(QFile::encodeName(temp.path()).constData(), 0755);
+
+    for (const auto& [name, expected] : row.after) {
+        std::string want = expected;
+        if (const auto at = want.find('%'); at != std::string::npos)
+            want.replace(at, 1, temp.path().toStdString());
+        QCOMPARE(Look(dir.filePath(name)), want);
+    }
+    // Every name told about is in a message, and nothing else is told.
+    QCOMPARE(told.size(), std::size_t(row.told.size()));
+    for (int i = 0; i < row.told.size(); ++i)
+        QVERIFY2(QString::fromStdString(told[i]).contains(row.told[i]), told[i].c_str());
+    // No temporary file or journal of ours is left behind.
+    for (const QString& name : dir.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot))
+        QVERIFY2(!name.startsWith('.') || found.contains(name), qPrintable(name));
+    QCOMPARE(QDir(state.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A start whose first load failed (a lesson too large for memory) has read
+// nothing: no save may write the lesson's files over.
+void TestFolders::failedFirstLoadNeverWritesOverTheLesson()
+{
+    class ThrowingOps : public qe::FileOps {
+    public:
+        bool fail = true;
+        qe::FileRead ReadAll(const std::string& path) override
+        {
+            if (fail && path.find("/1-2.enn") != std::string::npos)
+                throw std::bad_alloc();
+            return FileOps::ReadAll(path);
+        }
+    } ops;
+    QTemporaryDir temp;
+    QDir dir(temp.path());
+    Add(dir, "1-1.enn", "a/b\r\n");
+    Add(dir, "1-2.enn", "c/d\r\n");
+    qe::LessonFiles files(temp.path().toStdString(), &ops);
+    qe::DrillState drill;
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::LoadLesson(drill, files, 0, 0));
+    ops.fail = false;
+    qe::SaveLesson(drill, files);  // the close
+    files.Flush();
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("c/d\r\n"));
+
+    // A pair added meanwhile joins the words on disk.
+    drill.Levels[0].push_back("new/nieuw");
+    qe::SaveLesson(drill, files);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nnew/nieuw\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("c/d\r\n"));
+}
+
+// Two programs on one folder (where the folder lock cannot be had), saving in
+// turns: each one's moves land on top of the other's, and the words of the
+// lesson stay exactly the words it started with.
+void TestFolders::twoWritersTakingTurnsLoseAndDoubleNothing()
+{
+    QTemporaryDir temp;
+    QDir dir(temp.path());
+    std::string level1;
+    LevelList all;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back("w" + std::to_string(i) + "/v");
+        level1 += all.back() + "\r\n";
+    }
+    Add(dir, "1-1.enn", level1);
+    std::sort(all.begin(), all.end());
+
+    qe::LessonFiles filesA(temp.path().toStdString()), filesB(temp.path().toStdString());
+    qe::DrillState a, b;
+    qe::LoadLesson(a, filesA, 0, 0);
+    qe::LoadLesson(b, filesB, 0, 0);
+    std::mt19937 random(7);
+    for (int turn = 0; turn < 200; ++turn) {
+        qe::DrillState& who = turn % 2 ? b : a;
+        qe::LessonFiles& files = turn % 2 ? filesB : filesA;
+        // A right or wrong answer: one word to another level.
+        int from = static_cast<int>(random() % 5);
+        while (who.Levels[from].empty())
+            from = (from + 1) % 5;
+        auto& source = who.Levels[from];
+        const auto at = random() % source.size();
+        const int to = random() % 2 ? std::min(from + 1, 4) : 0;
+        const std::string word = source[at];
+        source.erase(source.begin() + static_cast<long>(at));
+        who.Levels[to].push_back(word);
+        qe::SaveLesson(who, files);
+        qe::LoadLesson(who, files, 0, 0);
+
+        LevelList words;
+        for (const auto& level : who.Levels)
+            words.insert(words.end(), level.begin(), level.end());
+        std::sort(words.begin(), words.end());
+        QVERIFY2(words == all, qPrintable(QString("turn %1").arg(turn)));
+    }
+}
+
+QE_TEST_MAIN(TestFolders)
+#include "tst_folders.moc"
