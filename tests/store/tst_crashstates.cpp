@@ -19,6 +19,7 @@
 #include "tests/support/testsupport.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -121,7 +122,16 @@ struct Step {
     std::function<void(LessonLists&)> change;  // the change to the lesson
     std::function<void(MemoryDisk&)> outside;  // made by another program: how
     bool closes = false;
+    std::function<void(LessonLists&)> undo = nullptr;  // another program's change taken back
 };
+
+// Takes the first `entry` out of level `level` (counted from 1), if it is there.
+void Drop(LessonLists& lists, int level, const std::string& entry)
+{
+    auto& list = lists[level - 1];
+    if (const auto it = std::find(list.begin(), list.end(), entry); it != list.end())
+        list.erase(it);
+}
 
 // A disk whose folder fsync does nothing: renames never become durable.
 class FolderSyncsDropped : public MemoryFolder {
@@ -210,6 +220,24 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
          }},
         {"cat 1->2 after that edit", [&](LessonLists& l) { Move(l, words[3], 1, 2); }, nullptr},
         {"house 3->4", [&](LessonLists& l) { Move(l, words[0], 3, 4); }, nullptr},
+        {"another program rewrites level 4 as a new file renamed over it",
+         [&](LessonLists& l) { l[3].push_back("sun/zon"); },
+         [&](MemoryDisk& disk) {
+             // As many editors save: a new file, fsynced, renamed over the old name.
+             const std::string path = disk.Resolve(Folder + "/1-4.enn");
+             const auto now = disk.Get(path);
+             QVERIFY(now.has_value());
+             const std::string temp = qe::test::ParentOf(path) + "/.editor-save";
+             const int made = disk.Create(temp, *now + "sun/zon\r\n", 0644, {}, true);
+             if (made == EACCES) {  // a folder that takes no new files: in place, then
+                 QCOMPARE(disk.Overwrite(path, *now + "sun/zon\r\n", true), 0);
+                 return;
+             }
+             QCOMPARE(made, 0);
+             QCOMPARE(disk.Rename(temp, path), 0);
+         },
+         false,
+         [&](LessonLists& l) { Drop(l, 4, "sun/zon"); }},
         {"red 1->2", [&](LessonLists& l) { Move(l, words[5], 1, 2); }, nullptr},
         {"the program closes", nullptr, nullptr, true},
     };
@@ -302,7 +330,24 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
         options.allLostUpTo = 0;
         options.prefixes = stepDone;
     }
-    options.group = [&](std::size_t prefix) { return static_cast<int>(stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)); };
+    // Another program's edit whose names are not durable yet may be lost as a
+    // whole, in the lesson before or after the step under way.
+    std::map<std::size_t, std::vector<std::size_t>> editsAtRisk;  // by prefix: outside steps
+    const auto atRisk = [&](std::size_t prefix) -> const std::vector<std::size_t>& {
+        const auto known = editsAtRisk.find(prefix);
+        if (known != editsAtRisk.end())
+            return known->second;
+        std::vector<std::size_t>& edits = editsAtRisk[prefix];
+        for (const std::size_t op : states.Pending(prefix)) {
+            const auto step = static_cast<std::size_t>(states.log()[op].phase);
+            if (steps[step].outside && (edits.empty() || edits.back() != step))
+                edits.push_back(step);
+        }
+        return edits;
+    };
+    options.group = [&](std::size_t prefix) {
+        return static_cast<int>((stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)) * 4 + atRisk(prefix).size());
+    };
 
     std::vector<std::string> violations;
     std::map<std::string, int> kinds;  // violations by step and what went wrong
@@ -314,9 +359,25 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     const auto started = std::chrono::steady_clock::now();
     const auto counts = states.ForEach(options, [&](const CrashState& state, MemoryDisk& disk) {
         const std::size_t step = stepOf(state.prefix);
-        const bool done = stepDone(state.prefix);
+        // Once a save has returned, only its lesson may come back. Another
+        // program's edit is durable only as far as it synced: it may be lost.
+        const bool done = stepDone(state.prefix) && !steps[step].outside;
         const LessonLists& old = before[step];
         const LessonLists& now = after[step];
+        std::vector<LessonLists> allowed{now};
+        if (!done)
+            allowed.push_back(old);
+        for (const std::size_t edit : atRisk(state.prefix)) {
+            const std::size_t count = allowed.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                LessonLists without = allowed[i];
+                steps[edit].undo(without);
+                allowed.push_back(without);
+            }
+        }
+        const auto isAllowed = [&](const LessonLists& lesson) {
+            return std::find(allowed.begin(), allowed.end(), lesson) != allowed.end();
+        };
         const auto fail = [&](const std::string& what) {
             violations.push_back(states.Describe(state) + ": " + what);
             ++kinds["step " + std::to_string(step) + " (" + steps[step].what + "): " + what.substr(0, what.find(' '))];
@@ -332,7 +393,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
             fail(std::string("reading failed: ") + failure.what());
             return;
         }
-        if (read != now && (done || read != old)) {
+        if (!isAllowed(read)) {
             const std::string leftover = Leftovers(crashed.disk);
             try {
                 Store(crashed).Read();
@@ -369,7 +430,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
                     fail("a crash during recovery, " + during.Describe(second) + ": reading failed: " + failure.what());
                     return;
                 }
-                if (got != now && (done || got != old))
+                if (!isAllowed(got))
                     fail("a crash during recovery, " + during.Describe(second) + ": recovered " + Shown(got) + ";" +
                          Difference(got, now));
             }).visited;
