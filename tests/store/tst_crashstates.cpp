@@ -321,6 +321,9 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     CrashStates::Options options;
     options.maxLost = depth;
     options.allLostUpTo = static_cast<std::size_t>(depth) + 3;
+    // QE_CRASH_NAMES_IN_ORDER=1: the model of file systems that journal a
+    // folder's names in order (ext4, xfs, btrfs) instead of POSIX's.
+    options.namesInOrder = std::getenv("QE_CRASH_NAMES_IN_ORDER") != nullptr;
     // A crash while another program writes tears its file: that program's
     // concern. What the store must survive is a crash after that edit.
     options.prefixes = [&](std::size_t prefix) { return stepDone(prefix) || !steps[stepOf(prefix)].outside; };
