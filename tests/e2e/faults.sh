@@ -148,5 +148,68 @@ level_file_is_directory() {
   closes_with_everything
 }
 
+# Boxes that the start of the program shows: dismissed one by one.
+dismiss_boxes() {  # dismiss_boxes WHAT
+  wait_until "$QE_WAIT" "a message box about $1" '[ "$(message_boxes)" -ge 1 ]'
+  while [ "$(message_boxes)" -ge 1 ]; do
+    program_running || fail "the program ended while showing a message about $1"
+    focus "$(visible_window '^Quillex Engels')"
+    key Return
+    sleep 0.3
+    seen=$((seen + 1))
+  done
+  focus "$main_window"
+}
+
+# A FIFO where a level file should be: start-up does not hang on it, the
+# user is told, and it is never replaced.
+fifo_level_file() {
+  put 1-1.enn "$seed"
+  mkfifo "$lesson/1-2.enn"
+  start_program
+  dismiss_boxes "the FIFO 1-2.enn"
+  screenshot fifo
+  answer_in_random_order
+  key Escape
+  wait_exit
+  [ -p "$lesson/1-2.enn" ] || fail "the FIFO 1-2.enn was replaced"
+  [ "$(lines_in 1-1.enn)" -eq 3 ] || fail "level 1 should still hold its three words"
+  no_leftovers
+}
+
+# A co-user of a shared folder plants links to the pupil's private file under
+# every name the program ever used for its new files and journals, also while
+# the pupil drills. Nothing outside the lesson is written, nothing of the
+# lesson is lost, and the planted links stay as they are.
+planted_links() {
+  put 1-1.enn "$seed"
+  mkdir -p "$work/home/private"
+  printf 'my homework\n' >"$work/home/private/homework.txt"
+  local private="$work/home/private/homework.txt"
+  plant() {
+    local n
+    for n in 1 2 3 4 5; do ln -sfn "$private" "$lesson/.1-$n.enn.new"; done
+    ln -sfn "$private" "$lesson/.1-save.journal"
+    ln -sfn "$private" "$lesson/.1-save.x.journal"
+  }
+  plant
+  ( while true; do plant; sleep 0.05; done ) &
+  local planter=$!
+  cleanup_hooks+=("kill $planter 2>/dev/null")
+  start_program
+  dismiss_boxes "the planted links"
+  answer_in_random_order
+  local i
+  for i in 1 2 3 4 5 6; do answer x; sleep 0.2; done
+  kill "$planter"
+  key Escape
+  wait_exit
+  [ "$(cat "$private")" = "my homework" ] || fail "the private file was changed: $(cat "$private")"
+  local all
+  all=$(cat "$lesson"/1-?.enn | sort | tr -d '\r\n')
+  [ "$all" = "one/xthree/xtwo/x" ] || fail "the words changed: $all"
+  [ -L "$lesson/.1-1.enn.new" ] || fail "a planted link was removed or replaced"
+}
+
 "$scenario"
 say "PASS: $scenario ($seen messages seen)"

@@ -469,7 +469,7 @@ bool TQuillexEn::RescueLesson(const QString& failure)
         const auto& list = state.Levels[static_cast<std::size_t>(level - 1)];
         files.emplace_back(QString::fromStdString(qe::LevelFileName(lesson, level)),
                            QByteArray::fromStdString(qe::FormatLevelText(list)));
-        if (state.Unreadable[static_cast<std::size_t>(level - 1)])
+        if (state.Disk[static_cast<std::size_t>(level - 1)].state == qe::LevelOnDisk::State::Protected)
             unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: hier staan "
                                          "alleen de woorden die er daarna in kwamen; het bestand in de "
                                          "lessenmap is niet veranderd.\n")
