@@ -5,7 +5,8 @@
 //
 // The saves run on a recording in-memory disk: they move words between levels
 // as answers do (a right answer moves one word up: two files change), add a
-// word, change nothing, and follow an edit by another program; in a plain
+// word, change nothing, and follow edits by another program (in place, and as
+// a new file renamed over a level, as editors save); in a plain
 // folder, in a folder that takes no new files (the journal then carries the
 // bytes and lives in the state folder), and with level files that are links
 // into another folder. Each crash state is built as a fresh disk, where a new
