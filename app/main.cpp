@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/commandline.h"
 #include "platform/folderlock.h"
+#include "platform/keyboardreturn.h"
 #include "platform/termination.h"
 #include "platform/translations.h"
 #include "resources/images.h"
@@ -10,7 +11,6 @@
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
-#include <QFontDialog>
 #include <QTimer>
 
 #include <functional>
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     auto QuillexEn = std::make_unique<TQuillexEn>();
     TQuillexEn* mainWindow = QuillexEn.get();
     auto PrintSettings = std::make_unique<TPrintSettings>(
-        std::function<QFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
+        std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
 
@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QGuiApplication::commitDataRequest, mainWindow, &TQuillexEn::SaveForSessionEnd);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, mainWindow, &TQuillexEn::SaveBeforeQuit);
     qe::EndOnTermination(mainWindow, [mainWindow] { mainWindow->EndSession(); });
+    qe::ReturnKeyboardOnClose(mainWindow);
 
     QuillexEn->show();
     front = mainWindow;

@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     choices.levels.fill(true);
     choices.logo = QImage(463, 102, QImage::Format_Mono);
     choices.logo.fill(1);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(10);
+    choices.font = QFont(QStringLiteral("DejaVu Sans"));
+    choices.font.setPointSize(10);
 
     std::vector<double> seconds;
     qint64 bytes = 0;
@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         printer.setPageSize(QPageSize(QPageSize::A4));
         QElapsedTimer timer;
         timer.start();
-        qe::PrintWordLists(printer, choices, font, files);
+        qe::PrintWordLists(printer, choices, files);
         seconds.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e9);
         bytes = QFileInfo(pdf).size();
         QFile::remove(pdf);

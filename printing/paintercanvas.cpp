@@ -18,6 +18,11 @@ void PainterCanvas::SetFont(const QFont& font)
     painter_.setFont(font);
 }
 
+void PainterCanvas::SetColour(const QColor& colour)
+{
+    painter_.setPen(colour);
+}
+
 QSize PainterCanvas::TextExtent(const QString& text) const
 {
     const QFontMetrics metrics = painter_.fontMetrics();

@@ -14,6 +14,7 @@ public:
 
     QFont Font() const override;
     void SetFont(const QFont& font) override;
+    void SetColour(const QColor& colour) override;
     QSize TextExtent(const QString& text) const override;
     int CharHeight() const override;
     int AverageCharWidth() const override;

@@ -3,6 +3,7 @@
 // corner of the printable area.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QSize>
@@ -17,6 +18,8 @@ public:
     // The canvas font. Text drawn and measured uses the font set last.
     virtual QFont Font() const = 0;
     virtual void SetFont(const QFont& font) = 0;
+    // The colour of the text drawn from now on.
+    virtual void SetColour(const QColor& colour) = 0;
 
     // Width and height of `text` in the current font.
     virtual QSize TextExtent(const QString& text) const = 0;

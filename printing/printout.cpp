@@ -6,14 +6,12 @@
 #include "printing/printertext.h"
 #include "store/failure.h"
 #include "store/lessonfiles.h"
-#include "ui/print/print.h"
 
 #include <QCollator>
 #include <QCoreApplication>
-#include <QFontDialog>
+#include <QFontInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include <algorithm>
@@ -31,10 +29,9 @@ QString FooterDownload()
     return QStringLiteral("Download gratis \"%1\".").arg(ProgramName);
 }
 
-// The printer and the printer canvas font live for the whole run, as the
-// print dialog's choices do. Released when the application object goes.
+// The printer canvas font lives for the whole run, as the printer does.
+// Released when the application object goes.
 struct RunPrinting {
-    QPrinter printer{QPrinter::HighResolution};
     // The canvas font the last printout left; none before the first one.
     std::optional<QFont> canvasFont;
 };
@@ -77,16 +74,17 @@ qreal BodySize(const QFont& font)
 
 }  // namespace
 
-PrintChoices ChoicesOf(const TPrintSettings& settings)
+QFont PrintBaseFont(const QFont& chosen)
 {
-    PrintChoices choices;
-    choices.name = settings.NameText();
-    for (int n = 0; n < LessonCount; ++n)
-        choices.lessons[static_cast<std::size_t>(n)] = settings.LessonSelected(n);
-    for (int m = 0; m < LevelCount; ++m)
-        choices.levels[static_cast<std::size_t>(m)] = settings.LevelSelected(m);
-    choices.logo = settings.LogoImage();
-    return choices;
+    // A font named by its style ("Bold", "Book", "Italic") is matched by that
+    // name alone, and setBold() on it would change nothing: keep the face it
+    // resolves to as weight and slant instead.
+    const QFontInfo face(chosen);
+    QFont font = chosen;
+    font.setStyleName(QString());
+    font.setWeight(static_cast<QFont::Weight>(face.weight()));
+    font.setStyle(face.style());
+    return font;
 }
 
 SortedEntries::SortedEntries() : collator_(std::make_unique<QCollator>(SortLocale()))
@@ -120,12 +118,11 @@ QString EntryLine(const QString& entry)
     return entry.left(slash) + QStringLiteral(" = ") + entry.mid(slash + 1);
 }
 
-void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFont& printFont,
-                    LessonFiles& files)
+void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, LessonFiles& files)
 {
     PrinterText prn(canvas);
     SortedEntries sorted;
-    const qreal body = BodySize(printFont);
+    const qreal body = BodySize(choices.font);
 
     auto change = [&canvas](auto&& edit) {
         QFont font = canvas.Font();
@@ -142,7 +139,10 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFon
     prn.WriteLine();
     prn.WriteLine();
 
-    canvas.SetFont(printFont);
+    // From here on the print font and its colour; bold on and off below are
+    // the printout's own weights, whatever face was chosen.
+    canvas.SetFont(PrintBaseFont(choices.font));
+    canvas.SetColour(choices.colour);
     change([](QFont& f) {
         f.setPointSizeF(20);
         f.setBold(true);
@@ -197,8 +197,7 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFon
     prn.WriteLine(WebAddress);
 }
 
-void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont& printFont,
-                    LessonFiles& files)
+void PrintWordLists(QPrinter& printer, const PrintChoices& choices, LessonFiles& files)
 {
     if (printer.printerState() == QPrinter::Active)
         throw Failure("A print job is still open");
@@ -230,22 +229,7 @@ void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont&
         }
     } endJob{painter, run};
 
-    WriteWordLists(canvas, choices, printFont, files);
-}
-
-void PrintWordLists(QWidget* parent, TPrintSettings& settings, QFontDialog& fontDialog,
-                    LessonFiles& files)
-{
-    QPrinter& printer = Run().printer;
-    printer.setDocName(QString(ProgramName));
-
-    QPrintDialog pdPrintDialog(&printer, parent);
-    pdPrintDialog.setObjectName(QStringLiteral("pdPrintDialog"));
-    pdPrintDialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    if (pdPrintDialog.exec() != QDialog::Accepted)
-        return;
-
-    PrintWordLists(printer, ChoicesOf(settings), fontDialog.currentFont(), files);
+    WriteWordLists(canvas, choices, files);
 }
 
 }  // namespace qe

@@ -5,6 +5,7 @@
 
 #include "store/entry.h"
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -14,11 +15,8 @@
 #include <string>
 #include <vector>
 
-class QWidget;
-class QFontDialog;
 class QPrinter;
 class QCollator;
-class TPrintSettings;
 
 namespace qe {
 class LessonFiles;
@@ -30,9 +28,16 @@ struct PrintChoices {
     std::array<bool, LessonCount> lessons{};  // [n - 1]: lesson n is printed
     std::array<bool, LevelCount> levels{};    // [m - 1]: level m is printed
     QImage logo;                            // drawn at the top of page 1
+    // The print font as the user chose it: family, size, face, underline and
+    // strike-out; its size in points is the size of the entries.
+    QFont font;
+    QColor colour{Qt::black};               // the colour of every line after the logo
 };
 
-PrintChoices ChoicesOf(const TPrintSettings& settings);
+// The chosen font with its face told by weight and slant instead of by style
+// name, so that the printout's own weights (bold headers, regular entries)
+// take effect on the chosen family and size.
+QFont PrintBaseFont(const QFont& chosen);
 
 // The entries of one level in the order they print: sorted by the locale's
 // case-insensitive comparison, an entry that compares equal to one already in
@@ -59,26 +64,17 @@ private:
 // stands on both sides.
 QString EntryLine(const QString& entry);
 
-// Writes the printout on `canvas`, from the logo to the footer. `printFont` is
-// the font chosen for the word lists. The canvas font at the start is the one
-// the two blank lines under the logo are written in (at 20 points); the canvas
-// keeps the font that the printout leaves.
-void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, const QFont& printFont,
-                    LessonFiles& files);
+// Writes the printout on `canvas`, from the logo to the footer, in the font
+// and colour of `choices`. The canvas font at the start is the one the two
+// blank lines under the logo are written in (at 20 points); the canvas keeps
+// the font that the printout leaves.
+void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, LessonFiles& files);
 
-// Prints on `printer`, set up already (printer, copies, or an output file):
-// sets the job title, starts the job, writes the printout and always ends the
-// job. The blank lines under the logo use the font that the previous printout
-// of this run left on its canvas (the default font the first time).
-// Throws qe::Failure when the printer cannot be opened.
-void PrintWordLists(QPrinter& printer, const PrintChoices& choices, const QFont& printFont,
-                    LessonFiles& files);
-
-// The print handler's part after the print options window closed with OK:
-// runs the print dialog on the printer of this run and prints the choices of
-// `settings` in the font of `fontDialog` (its currentFont()). Cancelling the
-// print dialog prints nothing. Throws qe::Failure on a printer error.
-void PrintWordLists(QWidget* parent, TPrintSettings& settings, QFontDialog& fontDialog,
-                    LessonFiles& files);
+// Prints on `printer`, set up already by the print dialog (printer, copies,
+// or an output file): sets the job title, starts the job, writes the printout
+// and always ends the job. The blank lines under the logo use the font that
+// the previous printout of this run left on its canvas (the default font the
+// first time). Throws qe::Failure when the printer cannot be opened.
+void PrintWordLists(QPrinter& printer, const PrintChoices& choices, LessonFiles& files);
 
 }  // namespace qe

@@ -16,7 +16,7 @@ run_packages=(
 test_packages=(
   xvfb xdotool x11-utils imagemagick
   poppler-utils
-  cups cups-client cups-bsd printer-driver-cups-pdf
+  cups-daemon cups-client cups-filters
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file man-db
   clang libclang-rt-dev

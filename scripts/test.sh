@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds Quillex Engels and runs every test
 # twice: once with warnings as errors, once under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Starts the X server and the print spooler the
-# tests need, and stops them afterwards.
+# UndefinedBehaviorSanitizer. Starts the X server and a print spooler of its
+# own that the tests need (never the system's CUPS), and stops them afterwards.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/deps.sh" test
 
 jobs=$(nproc)
 pids=()
+cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/qe-cups.XXXXXX")
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [ -x "$here/scripts/cups-stop.sh" ] && bash "$here/scripts/cups-stop.sh" >/dev/null 2>&1 || true
+  sh "$here/scripts/cups-stop.sh" "$cups_dir" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 
@@ -24,13 +25,12 @@ pids+=($!)
 export QE_E2E_DISPLAY=":$display"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
-# The print spooler with a PDF printer, where this machine allows it.
-if [ -f "$here/scripts/cups-setup.sh" ]; then
-  if cups_env=$(bash "$here/scripts/cups-setup.sh"); then
-    eval "$cups_env"
-  else
-    echo "The print spooler could not be started; the spooler test will say so and skip."
-  fi
+# A print spooler of the tests' own with a PDF printer: its settings
+# (CUPS_SERVER among them) go to every test, so none reaches the system's.
+if cups_env=$(sh "$here/scripts/cups-setup.sh" "$cups_dir"); then
+  while IFS= read -r setting; do export "${setting?}"; done <<<"$cups_env"
+else
+  echo "The tests' print spooler could not be started; the spooler test will say so and skip."
 fi
 
 # The package test installs the .deb for real, which only root may do.

@@ -44,6 +44,20 @@ inline constexpr QLatin1String HintPrint{"Print woorden uit."};
 inline constexpr QLatin1String ButtonClose{"&Sluiten"};
 inline constexpr QLatin1String HintClose{"Sluit het programma af."};
 inline constexpr QLatin1String HintStatusBar{"Hier worden belangrijke meldingen gegeven."};
+// A save that failed without a message of its own.
+inline constexpr QLatin1String FailureUnknown{"Onbekende fout"};
+// The note beside a lesson rescued when the program had to stop without
+// saving: %1 lesson number, %2 why, %3 lesson folder, %4 time. Latin-1.
+inline constexpr QLatin1String RescueNote{
+    "Quillex Engels moest stoppen (bijvoorbeeld bij het afmelden) en kon les %1 "
+    "niet bewaren.\n\nReden: %2\nLessenmap: %3\nTijd: %4\n\n"
+    "Deze map bevat de vijf levels van les %1 zoals ze in het programma stonden: "
+    "%1-1.enn tot en met %1-5.enn. Zet ze terug door ze naar de lessenmap te "
+    "kopi\xEBren terwijl Quillex Engels gesloten is.\n"};
+// Added to the rescue note for a level that could not be read: %1 its file.
+inline constexpr QLatin1String RescueNoteLevelUnreadable{
+    "Het bestand %1 kon bij het laden niet gelezen worden: hier staan alleen de woorden die er "
+    "daarna in kwamen; het bestand in de lessenmap is niet veranderd.\n"};
 
 // Main window, for screen readers.
 inline constexpr QLatin1String AccessiblePreviousTranslation{"Vorige vertaling"};

@@ -145,7 +145,9 @@ print_pdf() {
   key Escape
   wait_until "$QE_WAIT" "the print options closed" '[ -z "$(visible_window ^Print)" ]'
   [ -z "$(ls "$lesson"/*.pdf "$work"/home/*.pdf 2>/dev/null)" ] || fail "printed although cancelled"
-  focus "$main_window"      # without a window manager nobody hands the focus back
+  # No window manager here: the program itself gives the keyboard back to
+  # its main window, so the answer below reaches it.
+  wait_idle
 
   answer een                # one to level 2: printing saves first
   shortcut alt+p
@@ -163,8 +165,8 @@ print_pdf() {
   key Return
   wait_until "$QE_WAIT" "the PDF file" '[ -s "$work/lesson-1.pdf" ]'
   wait_until "$QE_WAIT" "the print dialog closed" '[ -z "$(visible_window ^Print)" ]'
-  focus "$main_window"
-  key Escape
+  wait_idle
+  key Escape                # reaches the main window: the program ends
   wait_exit
   [ "$(head -c 5 "$work/lesson-1.pdf")" = "%PDF-" ] || fail "not a PDF file"
   if command -v pdftotext >/dev/null; then

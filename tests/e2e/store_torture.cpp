@@ -5,10 +5,11 @@
 // finished or the one being saved when the kill came: never a mix of the two,
 // never a word lost or doubled, and no temporary file or journal left once
 // the lesson has been read.
-//   qe_store_torture [KILLS]     default: QE_TORTURE_KILLS x 10, else 400
+//   qe_store_torture [KILLS]     default 400; QE_TORTURE_KILLS x 10 when set
 #include "store/entry.h"
 #include "store/lessonfiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -54,15 +55,40 @@ bool Leftovers(const std::filesystem::path& folder)
     return false;
 }
 
+// How long one save takes on this machine and build, in microseconds: the
+// mean of a few saves of a scratch copy of the lesson.
+long SaveMicroseconds(const qe::LessonLists& start)
+{
+    char pattern[] = "/tmp/qe-store-timing.XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        Fail("no temporary folder");
+    constexpr long Saves = 5;
+    long micros = 0;
+    {
+        qe::LessonFiles files(made);
+        qe::LessonLists lists = start;
+        const auto begin = std::chrono::steady_clock::now();
+        for (long k = 0; k < Saves; ++k) {
+            Step(lists, k);
+            qe::LessonLists written = lists;
+            qe::LevelFlags unreadable{};
+            files.WriteLesson(Lesson, written, unreadable);
+        }
+        micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin)
+                     .count() / Saves;
+    }
+    std::filesystem::remove_all(made);
+    return micros;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    long kills = 400;
+    long kills = argc > 1 ? std::atol(argv[1]) : 400;
     if (const char* env = std::getenv("QE_TORTURE_KILLS"))
         kills = std::atol(env) * 10;
-    if (argc > 1)
-        kills = std::atol(argv[1]);
 
     char pattern[] = "/tmp/qe-store-torture.XXXXXX";
     const char* made = mkdtemp(pattern);
@@ -88,6 +114,10 @@ int main(int argc, char** argv)
     }
     long onDisk = 0;  // the state the files hold
 
+    // Kills land from the child's start to a few saves later: 20 ms, or four
+    // saves where saving is slower (a sanitizer build, a busy machine).
+    const long killWindow = std::max(20000L, 4 * SaveMicroseconds(state));
+
     std::mt19937 random(std::random_device{}());
     long cutShort = 0;
     long completed = 0;
@@ -107,7 +137,7 @@ int main(int argc, char** argv)
                 finished->store(k + 1);
             }
         }
-        usleep(static_cast<useconds_t>(random() % 20000));
+        usleep(static_cast<useconds_t>(random() % static_cast<unsigned long>(killWindow)));
         ::kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -146,9 +176,9 @@ int main(int argc, char** argv)
             Fail("kill " + std::to_string(kill) + ": temporary files left after reading the lesson");
     }
     std::filesystem::remove_all(folder);
-    std::printf("kills survived: %ld; kills that left a save's files behind: %ld (of which undone on"
+    std::printf("kill window: %ld ms; kills survived: %ld; kills that left a save's files behind: %ld (of which undone on"
                 " reading: %ld); reads that found the save in progress complete: %ld; states saved: %ld\n",
-                kills, cutShort, rolledBack, completed, onDisk);
+                killWindow / 1000, kills, cutShort, rolledBack, completed, onDisk);
     if (onDisk == 0)
         Fail("no save ever finished: the torture did not run");
     return 0;

@@ -3,8 +3,9 @@
 # program killed with SIGKILL at random moments, many times over. Each time a
 # second copy is started on the folder while the first one dies: it must take
 # the lock over and go on with the lesson.
-#   torture.sh PROGRAM
-# QE_TORTURE_KILLS (default 30) kills; QE_TORTURE_WORDS (default 300) words.
+#   torture.sh PROGRAM [KILLS]
+# KILLS (default 30; fewer in the sanitizer build) kills, QE_TORTURE_KILLS
+# overrides it; QE_TORTURE_WORDS (default 300) words.
 #
 # Every English side is distinct and every Dutch side is "x", so typing "x"
 # is right for whatever word is drawn (it moves up a level) and "y" is wrong
@@ -17,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 source "$here/lib.sh"
 
-kills=${QE_TORTURE_KILLS:-30}
+kills=${QE_TORTURE_KILLS:-${1:-30}}
 words=${QE_TORTURE_WORDS:-300}
 typer_pid=
 

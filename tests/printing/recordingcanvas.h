@@ -16,6 +16,7 @@ struct DrawnText {
     int y;
     QString text;
     QFont font;
+    QColor colour;
 };
 
 struct DrawnImage {
@@ -34,6 +35,7 @@ public:
 
     QFont Font() const override { return font_; }
     void SetFont(const QFont& font) override { font_ = font; }
+    void SetColour(const QColor& colour) override { colour_ = colour; }
     QSize TextExtent(const QString& text) const override
     {
         return {Size() * static_cast<int>(text.size()), 2 * Size()};
@@ -48,7 +50,7 @@ public:
     int PageHeight() const override { return pageHeight_; }
     void DrawText(int x, int y, const QString& text) override
     {
-        texts.append({page, x, y, text, font_});
+        texts.append({page, x, y, text, font_, colour_});
     }
     void DrawImage(int x, int y, const QImage& image) override
     {
@@ -68,6 +70,7 @@ private:
     int pageWidth_;
     int pageHeight_;
     QFont font_;
+    QColor colour_{Qt::black};
 };
 
 inline QFont PointFont(int points)

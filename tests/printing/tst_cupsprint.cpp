@@ -1,8 +1,9 @@
-// Printing a lesson through a real CUPS queue that writes PDFs (cups-pdf):
-// the job must arrive with the program's title and the printout's text.
-// scripts/cups-setup.sh starts the spooler with such a queue and prints the
-// settings: QE_CUPS_QUEUE (default QuillexPDF) and QE_CUPS_PDF_DIR (default
-// /var/spool/cups-pdf/ANONYMOUS).
+// Printing a lesson through a real CUPS queue: the job must reach the printer
+// with the program's title and the printout's text. scripts/cups-setup.sh
+// starts the tests' own spooler with a PDF printer queue and prints the
+// settings: CUPS_SERVER, QE_CUPS_QUEUE (default QuillexPDF) and
+// QE_CUPS_PDF_DIR, where each job lands as job-<id>-<title>.pdf. Without
+// QE_CUPS_PDF_DIR the test skips: it never prints on the system's own spooler.
 #include "printing/printout.h"
 #include "store/lessonfiles.h"
 #include "tests/support/testsupport.h"
@@ -12,12 +13,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QUuid>
 
 namespace {
 
@@ -61,12 +63,14 @@ private slots:
 void CupsPrintTest::printsThroughTheQueue()
 {
     const QString queue = Env("QE_CUPS_QUEUE", QStringLiteral("QuillexPDF"));
-    const QDir pdfDir(Env("QE_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")));
+    if (qEnvironmentVariableIsEmpty("QE_CUPS_PDF_DIR"))
+        QSKIP("no print spooler of the tests' own (QE_CUPS_PDF_DIR): start one with scripts/cups-setup.sh");
+    const QDir pdfDir(qEnvironmentVariable("QE_CUPS_PDF_DIR"));
 
     const Result lpstat = Run(QStringLiteral("lpstat"), {"-p", queue});
     if (!lpstat.ran || lpstat.exitCode != 0)
         QSKIP(qPrintable(QStringLiteral("CUPS queue \"%1\" not found (lpstat -p failed): "
-                                        "start the spooler with scripts/cups-setup.sh as root")
+                                        "start the spooler with scripts/cups-setup.sh")
                              .arg(queue)));
     QVERIFY2(pdfDir.exists(), qPrintable(pdfDir.path() + " does not exist"));
 
@@ -75,8 +79,10 @@ void CupsPrintTest::printsThroughTheQueue()
     qe::test::WriteBytes(folder.filePath("7-2.enn"), "zon/sun\r\nmaan/moon\r\nSter/star\r\n");
     qe::LessonFiles files(folder.path().toStdString());
 
-    // A name of this run only, to tell our job from any other in the folder.
-    const QString name = QStringLiteral("Test %1").arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    // A name of this run only, to tell our job from any other in the folder;
+    // digits only, as letter pairs such as "ff" come back from the PDF as
+    // one ligature.
+    const QString name = QStringLiteral("Test %1").arg(QRandomGenerator::global()->bounded(10000000, 100000000));
     qe::PrintChoices choices;
     choices.name = name;
     choices.lessons[6] = true;
@@ -89,11 +95,11 @@ void CupsPrintTest::printsThroughTheQueue()
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QVERIFY2(printer.isValid(), qPrintable(queue));
     const QSet<QString> before = PdfsIn(pdfDir);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSize(10);
-    qe::PrintWordLists(printer, choices, font, files);
+    choices.font = QFont(QStringLiteral("DejaVu Sans"));
+    choices.font.setPointSize(10);
+    qe::PrintWordLists(printer, choices, files);
 
-    // cups-pdf writes the PDF a few seconds later; find the one with our name.
+    // The printer receives the job a moment later; find the one with our name.
     QString found;
     QString text;
     QElapsedTimer waited;
@@ -124,8 +130,9 @@ void CupsPrintTest::printsThroughTheQueue()
     QVERIFY(info.ran && info.exitCode == 0);
     const QString title = QRegularExpression("^Title:\\s*(.*)$", QRegularExpression::MultilineOption)
                               .match(info.out).captured(1).trimmed();
-    // cups-pdf writes the job title as a PostScript string, in parentheses.
-    QCOMPARE(title, QStringLiteral("(Zandoro Quillex Engels)"));
+    QCOMPARE(title, QStringLiteral("Zandoro Quillex Engels"));
+    // The spooler knew the job by the program's title too.
+    QVERIFY2(QFileInfo(found).fileName().endsWith(QStringLiteral("-Zandoro_Quillex_Engels.pdf")), qPrintable(found));
     QCOMPARE(QRegularExpression("^Pages:\\s*(\\d+)", QRegularExpression::MultilineOption)
                  .match(info.out).captured(1), QStringLiteral("1"));
     QFile::remove(found);  // kept only when a check failed, to look at

@@ -6,17 +6,20 @@
 #include "tests/printing/recordingcanvas.h"
 #include "tests/support/testsupport.h"
 
+#include "ui/print/printfontdialog.h"
+
 #include <QApplication>
 #include <QFile>
-#include <QFontDialog>
+#include <QFontDatabase>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QTimer>
-#include "ui/print/print.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QXmlStreamReader>
 
 using qe::PrintChoices;
 Q_DECLARE_METATYPE(qe::PrintChoices)
@@ -48,9 +51,11 @@ void WriteFixture(const QString& folder)
     WriteBytes(folder + "/40-5.enn", "last/laatst\r\n");
 }
 
-PrintChoices Choose(std::initializer_list<int> lessons, std::initializer_list<int> levels)
+PrintChoices Choose(std::initializer_list<int> lessons, std::initializer_list<int> levels,
+                    const QFont& font = PointFont(10))
 {
     PrintChoices choices;
+    choices.font = font;
     choices.name = QStringLiteral("Pim de Vries");
     for (int n : lessons)
         choices.lessons[static_cast<std::size_t>(n - 1)] = true;
@@ -113,6 +118,47 @@ QStringList PdfImages(const QString& pdf)
     return images;
 }
 
+// Every line of text in the PDF with the name of its font (without the subset
+// tag) and its colour, as pdftohtml reads them.
+struct PdfText {
+    QString text;
+    QString font;
+    QString colour;
+};
+
+QList<PdfText> PdfTexts(const QString& pdf)
+{
+    QXmlStreamReader xml(Tool("pdftohtml", {"-xml", "-i", "-stdout", "-q", "-fontfullname", pdf}));
+    QHash<QString, std::pair<QString, QString>> fonts;  // id -> family, colour
+    QList<PdfText> texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto attributes = xml.attributes();
+        if (xml.name() == u"fontspec") {
+            fonts.insert(attributes.value("id").toString(),
+                         {attributes.value("family").toString().section(u'+', -1),
+                          attributes.value("color").toString()});
+        } else if (xml.name() == u"text") {
+            const auto [family, colour] = fonts.value(attributes.value("font").toString());
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            texts.append({text.trimmed(), family, colour});
+        }
+    }
+    return texts;
+}
+
+// The base names of the fonts that pdffonts lists, without subset tags.
+QSet<QString> PdfFonts(const QString& pdf)
+{
+    QSet<QString> names;
+    const QStringList rows = Tool("pdffonts", {pdf}).split(u'\n');
+    for (const QString& row : rows.mid(2))
+        if (!row.trimmed().isEmpty())
+            names.insert(row.section(u' ', 0, 0).section(u'+', -1));
+    return names;
+}
+
 void SetUpPdf(QPrinter& printer, const QString& path)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -138,7 +184,9 @@ private slots:
     void longPrintoutContinuesOnNextPages();
     void printerErrorEndsCleanly_data();
     void printerErrorEndsCleanly();
-    void cancellingThePrintDialogPrintsNothing();
+    void pdfFaces_data();
+    void pdfFaces();
+    void colourReachesThePdf();
 };
 
 void PrintoutTest::sortedEntries_data()
@@ -233,7 +281,7 @@ void PrintoutTest::linesInOrder()
     WriteFixture(folder.path());
     qe::LessonFiles files(folder.path().toStdString());
     RecordingCanvas canvas(100000, 100000);
-    qe::WriteWordLists(canvas, choices, PointFont(10), files);
+    qe::WriteWordLists(canvas, choices, files);
 
     const QStringList expected = QStringList{Heading + "Pim de Vries"} + body + Footer;
     QCOMPARE(Texts(canvas), expected);
@@ -274,7 +322,7 @@ void PrintoutTest::fontsAndStyles()
     chosen.setItalic(true);
     chosen.setStrikeOut(true);
     RecordingCanvas canvas(100000, 100000, PointFont(8));
-    qe::WriteWordLists(canvas, Choose({1}, {2}), chosen, files);
+    qe::WriteWordLists(canvas, Choose({1}, {2}, chosen), files);
 
     const auto drawn = std::find_if(canvas.texts.begin(), canvas.texts.end(),
                                     [&](const auto& t) { return t.text == text; });
@@ -298,7 +346,7 @@ void PrintoutTest::logoAndBlankLines()
     chosen.setPointSize(10);
     RecordingCanvas canvas(100000, 100000, start);
 
-    qe::WriteWordLists(canvas, Choose({}, {}), chosen, files);
+    qe::WriteWordLists(canvas, Choose({}, {}, chosen), files);
     QCOMPARE(canvas.images.size(), 1);
     QCOMPARE(canvas.images[0].page, 1);
     QCOMPARE(QPoint(canvas.images[0].x, canvas.images[0].y), QPoint(0, 0));
@@ -315,7 +363,7 @@ void PrintoutTest::logoAndBlankLines()
     // at 6 points, underlined for the address.
     canvas.texts.clear();
     canvas.charHeightFonts.clear();
-    qe::WriteWordLists(canvas, Choose({}, {}), chosen, files);
+    qe::WriteWordLists(canvas, Choose({}, {}, chosen), files);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(canvas.charHeightFonts[i].family(), QStringLiteral("Liberation Serif"));
         QCOMPARE(canvas.charHeightFonts[i].pointSize(), 20);
@@ -335,7 +383,7 @@ void PrintoutTest::pdfPrintout()
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
 
-    qe::PrintWordLists(printer, Choose({1, 2, 40}, {1, 2, 3, 5}), font, files);
+    qe::PrintWordLists(printer, Choose({1, 2, 40}, {1, 2, 3, 5}, font), files);
 
     const QStringList expected = QStringList{Heading + "Pim de Vries", "****** Les 1 ******",
         "--- Level 1 ---", "a = b/c", "appel = apple", "house = huis", "Mango = Mango",
@@ -369,7 +417,7 @@ void PrintoutTest::longPrintoutContinuesOnNextPages()
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
 
-    qe::PrintWordLists(printer, Choose({3}, {1}), font, files);
+    qe::PrintWordLists(printer, Choose({3}, {1}, font), files);
 
     const QStringList lines = PdfLines(pdf);
     QCOMPARE(lines.filter(Heading).size(), 1);
@@ -410,7 +458,7 @@ void PrintoutTest::printerErrorEndsCleanly()
     }
 
     try {
-        qe::PrintWordLists(printer, Choose({1}, {1}), PointFont(10), files);
+        qe::PrintWordLists(printer, Choose({1}, {1}), files);
         QFAIL("no failure");
     } catch (const qe::Failure& failure) {
         QVERIFY2(QString::fromUtf8(failure.what()).startsWith(message), failure.what());
@@ -421,37 +469,77 @@ void PrintoutTest::printerErrorEndsCleanly()
     // The next printout works.
     const QString pdf = folder.filePath("next.pdf");
     SetUpPdf(printer, pdf);
-    qe::PrintWordLists(printer, Choose({40}, {5}), PointFont(10), files);
+    qe::PrintWordLists(printer, Choose({40}, {5}), files);
     QVERIFY(PdfLines(pdf).contains("last = laatst"));
 }
 
-void PrintoutTest::cancellingThePrintDialogPrintsNothing()
+// The faces in the PDF: the entries and the footer in the regular weight of
+// the chosen face, the heading and the headers in its bold, whatever style
+// the font dialog named.
+void PrintoutTest::pdfFaces_data()
+{
+    QTest::addColumn<QFont>("chosen");
+    QTest::addColumn<QString>("regular");
+    QTest::addColumn<QString>("bold");
+
+    QTest::newRow("no choice: Verdana's stand-in, regular")
+        << qe::DefaultPrintFont() << "DejaVuSans" << "DejaVuSans-Bold";
+    QTest::newRow("chosen bold") << QFontDatabase::font("Liberation Serif", "Bold", 12)
+                                 << "LiberationSerif" << "LiberationSerif-Bold";
+    QTest::newRow("chosen italic") << QFontDatabase::font("Liberation Serif", "Italic", 12)
+                                   << "LiberationSerif-Italic" << "LiberationSerif-BoldItalic";
+    QTest::newRow("chosen bold italic")
+        << QFontDatabase::font("Liberation Sans", "Bold Italic", 9) << "LiberationSans-Italic"
+        << "LiberationSans-BoldItalic";
+}
+
+void PrintoutTest::pdfFaces()
+{
+    QFETCH(QFont, chosen);
+    QFETCH(QString, regular);
+    QFETCH(QString, bold);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    WriteFixture(folder.path());
+    qe::LessonFiles files(folder.path().toStdString());
+    const QString pdf = folder.filePath("faces.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, pdf);
+    qe::PrintWordLists(printer, Choose({1}, {2}, chosen), files);
+
+    QCOMPARE(PdfFonts(pdf), (QSet<QString>{regular, bold}));
+    QMap<QString, QString> faces;
+    for (const PdfText& text : PdfTexts(pdf))
+        faces.insert(text.text, text.font);
+    const QMap<QString, QString> expected = {
+        {Heading + "Pim de Vries", bold}, {"****** Les 1 ******", bold},
+        {"--- Level 2 ---", bold},        {"alfa = a", regular},
+        {"beta = b", regular},            {Footer[0], regular},
+        {Footer[1], regular},             {Footer[2], regular},
+    };
+    for (auto line = expected.begin(); line != expected.end(); ++line)
+        QCOMPARE(faces.value(line.key(), "<missing>"), line.value());
+}
+
+void PrintoutTest::colourReachesThePdf()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     WriteFixture(folder.path());
     qe::LessonFiles files(folder.path().toStdString());
-    QFontDialog fontDialog;
-    TPrintSettings settings(&fontDialog);
-    const QString pdf = folder.filePath("cancelled.pdf");
+    const QString pdf = folder.filePath("colour.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, pdf);
+    PrintChoices choices = Choose({1}, {2});
+    choices.colour = QColor(0x80, 0x00, 0x80);
+    qe::PrintWordLists(printer, choices, files);
 
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        ran = true;
-        QCOMPARE(dialog->objectName(), QStringLiteral("pdPrintDialog"));
-        QCOMPARE(dialog->printer()->docName(), QStringLiteral("Zandoro Quillex Engels"));
-        // Were the job to go ahead, it would land here.
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog->printer()->setOutputFileName(pdf);
-        dialog->reject();
-    });
-    qe::PrintWordLists(nullptr, settings, fontDialog, files);
-    QVERIFY(ran);
-    QVERIFY(!QFile::exists(pdf));
+    const QList<PdfText> texts = PdfTexts(pdf);
+    QCOMPARE(texts.size(), 1 + 2 + 3 + 3);  // heading, headers, entries, footer
+    for (const PdfText& text : texts)
+        QVERIFY2(text.colour == "#800080", qPrintable(text.text + " " + text.colour));
 }
-
 
 QE_TEST_MAIN(PrintoutTest)
 #include "tst_printout.moc"

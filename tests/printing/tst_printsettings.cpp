@@ -1,10 +1,13 @@
 // TPrintSettings: the print options window's layout, its default choices
 // when shown, its buttons and the font sample.
 #include "ui/print/print.h"
+#include "ui/print/printfontdialog.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
-#include <QFontDialog>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,17 +70,20 @@ private slots:
     void closing();
     void fontButton_data();
     void fontButton();
+    void keysOnTheButtons_data();
+    void keysOnTheButtons();
+    void defaultPrintFont();
+    void colourInTheFontStep_data();
+    void colourInTheFontStep();
 
 private:
-    QFontDialog* fontDialog_ = nullptr;
+    qe::PrintFontDialog* fontDialog_ = nullptr;
     TPrintSettings* settings_ = nullptr;
 };
 
 void PrintSettingsTest::init()
 {
-    fontDialog_ = new QFontDialog;
-    fontDialog_->setOption(QFontDialog::DontUseNativeDialog);
-    fontDialog_->setCurrentFont(Font(QStringLiteral("DejaVu Sans"), 10));
+    fontDialog_ = new qe::PrintFontDialog;
     settings_ = new TPrintSettings(fontDialog_);
 }
 
@@ -327,6 +333,113 @@ void PrintSettingsTest::fontButton()
         QVERIFY(settings_->stFont->font() != sampleBefore);
     // The sample sizes itself to its text.
     QCOMPARE(settings_->stFont->size(), settings_->stFont->sizeHint());
+}
+
+// Enter presses the focused button (OK when the focus is on no button), as
+// everywhere in the program; Esc cancels whichever button has the focus.
+void PrintSettingsTest::keysOnTheButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("outcome");  // "accepted", "rejected" or "font dialog"
+
+    QTest::newRow("Enter on OK") << "pbOK" << int(Qt::Key_Return) << "accepted";
+    QTest::newRow("Enter on Annuleren") << "pbCancel" << int(Qt::Key_Return) << "rejected";
+    QTest::newRow("keypad Enter on Annuleren") << "pbCancel" << int(Qt::Key_Enter) << "rejected";
+    QTest::newRow("Enter on ...") << "bFont" << int(Qt::Key_Return) << "font dialog";
+    QTest::newRow("Esc on OK") << "pbOK" << int(Qt::Key_Escape) << "rejected";
+    QTest::newRow("Esc on Annuleren") << "pbCancel" << int(Qt::Key_Escape) << "rejected";
+    QTest::newRow("Esc on ...") << "bFont" << int(Qt::Key_Escape) << "rejected";
+}
+
+void PrintSettingsTest::keysOnTheButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+
+    QString seen = "window stayed open";
+    QWidget* focusBefore = nullptr;
+    WhenModal([&](QWidget*) {
+        settings_->activateWindow();
+        if (QTest::qWaitForWindowActive(settings_)) {
+            focusBefore = settings_->findChild<QPushButton*>(button);
+            focusBefore->setFocus(Qt::TabFocusReason);
+            // The font dialog, should it open, reports and closes itself.
+            QTimer::singleShot(0, settings_, [&] {
+                if (QApplication::activeModalWidget() == fontDialog_) {
+                    seen = "font dialog";
+                    fontDialog_->reject();
+                }
+            });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        }
+        if (settings_->isVisible())
+            settings_->done(-1);
+    });
+    const int result = settings_->exec();
+    QVERIFY(focusBefore != nullptr);
+    if (result == QDialog::Accepted)
+        seen = "accepted";
+    else if (result == QDialog::Rejected)
+        seen = "rejected";
+    QCOMPARE(seen, outcome);
+}
+
+// Until the user picks a font: Verdana's stand-in at 10 points in its regular
+// face, and the font dialog shows that face selected.
+void PrintSettingsTest::defaultPrintFont()
+{
+    const qe::PrintChoices choices = settings_->Choices();
+    const QFontInfo face(choices.font);
+    QCOMPARE(face.family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(face.pointSize(), 10);
+    QCOMPARE(face.weight(), int(QFont::Normal));
+    QCOMPARE(face.style(), QFont::StyleNormal);
+    QCOMPARE(choices.colour, QColor(Qt::black));
+    QCOMPARE(QFontInfo(fontDialog_->currentFont()).style(), QFont::StyleNormal);
+    QCOMPARE(QFontInfo(fontDialog_->currentFont()).weight(), int(QFont::Normal));
+    QCOMPARE(qe::RegularStyleName(QStringLiteral("DejaVu Sans")), QStringLiteral("Book"));
+    QCOMPARE(qe::RegularStyleName(QStringLiteral("Liberation Serif")), QStringLiteral("Regular"));
+}
+
+// The colour is chosen in the font dialog beside underline and strike-out;
+// the sample shows it and the printout gets it, unless the user cancels.
+void PrintSettingsTest::colourInTheFontStep_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("OK takes the colour") << true;
+    QTest::newRow("cancel keeps black") << false;
+}
+
+void PrintSettingsTest::colourInTheFontStep()
+{
+    QFETCH(bool, confirm);
+
+    const QColor maroon(0x80, 0x00, 0x00);
+    bool ran = false;
+    WhenModal([&](QWidget* modal) {
+        ran = true;
+        QCOMPARE(modal, fontDialog_);
+        QComboBox* colours = fontDialog_->colourBox;
+        QVERIFY(colours->isVisible());
+        // In the effects group, with the underline and strike-out boxes.
+        QVERIFY(colours->parentWidget()->findChild<QCheckBox*>() != nullptr);
+        QCOMPARE(colours->count(), 16);
+        QCOMPARE(colours->currentText(), QStringLiteral("Zwart"));
+        colours->setCurrentIndex(colours->findText(QStringLiteral("Kastanjebruin")));
+        if (confirm)
+            fontDialog_->accept();
+        else
+            fontDialog_->reject();
+    });
+    QTest::mouseClick(settings_->bFont, Qt::LeftButton);
+    QVERIFY(ran);
+
+    const QColor expected = confirm ? maroon : QColor(Qt::black);
+    QCOMPARE(fontDialog_->Colour(), expected);
+    QCOMPARE(settings_->Choices().colour, expected);
+    QCOMPARE(settings_->stFont->palette().color(QPalette::WindowText), expected);
 }
 
 QE_TEST_MAIN(PrintSettingsTest)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -77,7 +78,8 @@ private slots:
     void addsPairToLevelOne();
     void addRefusesBlankFields();
     void addRefusesCharactersTheFilesCannotHold();
-    void pastedLineBreaksAndTabsBecomeSpaces();
+    void pastedTextIsStoredAsTheOneLineShown_data();
+    void pastedTextIsStoredAsTheOneLineShown();
     void answerWithACharacterNoLessonHoldsIsWrongNotEmpty();
     void settingsTakeEffectWhenTheNextStepRuns();
     void defaultButtonFollowsFocus();
@@ -485,25 +487,44 @@ void TestMainWindow::addRefusesCharactersTheFilesCannotHold()
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\ncaf\xE9/caf\xE9 \x80\r\n"));
 }
 
-void TestMainWindow::pastedLineBreaksAndTabsBecomeSpaces()
+void TestMainWindow::pastedTextIsStoredAsTheOneLineShown_data()
 {
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("dutch");
+    QTest::addColumn<QByteArray>("added");   // the line added to 1-1.enn; empty: refused
+    QTest::addColumn<QString>("notice");     // when refused
+
+    QTest::newRow("line breaks and a tab") << QStringLiteral("ice\ncream") << QStringLiteral("ijs\r\n\tje")
+                                           << QByteArray("ice cream/ijs  je") << QString();
+    QTest::newRow("Unicode line and paragraph separators")
+        << QStringLiteral("to\u2028go") << QStringLiteral("gaan\u2029") << QByteArray("to go/gaan ") << QString();
+    QTest::newRow("NUL refused, nothing cut") << QStringLiteral("ice") << QString::fromUtf16(u"ijs\0je", 6)
+                                              << QByteArray() << QString::fromUtf8(qe::NoticeControlCharacterInWord);
+}
+
+void TestMainWindow::pastedTextIsStoredAsTheOneLineShown()
+{
+    QFETCH(QString, english);
+    QFETCH(QString, dutch);
+    QFETCH(QByteArray, added);
+    QFETCH(QString, notice);
+
     QTemporaryDir dir;
     WriteBytes(dir.filePath("1-1.enn"), "a/a\r\n");
     Window window(dir.path());
     TQuillexEn& w = *window.w;
-    w.teEngels->setText(QStringLiteral("ice\ncream"));
-    w.teNederlands->setText(QStringLiteral("ijs\r\n\tje"));
+    w.teEngels->setText(english);
+    w.teNederlands->setText(dutch);
     w.tbToevoegenClick();
-    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
-
-    // A NUL or another control character is refused, and nothing is cut.
-    w.teEngels->setText(QStringLiteral("ice"));
-    w.teNederlands->setText(QString::fromUtf16(u"ijs\0je", 6));
-    w.tbToevoegenClick();
-    QCOMPARE(Panel(w, 1), QString::fromUtf8(qe::NoticeControlCharacterInWord));
-    QCOMPARE(QApplication::focusWidget(), w.teNederlands);
-    QCOMPARE(w.teNederlands->text().size(), 6);
-    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\nice cream/ijs  je\r\n"));
+    if (added.isEmpty()) {
+        QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/a\r\n"));
+        QCOMPARE(Panel(w, 1), notice);
+        QCOMPARE(QApplication::focusWidget(), w.teNederlands);
+        QCOMPARE(w.teNederlands->text(), dutch);  // kept whole, for the user to correct
+    } else {
+        QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), "a/a\r\n" + added.toStdString() + "\r\n");
+        QVERIFY(w.teEngels->text().isEmpty() && w.teNederlands->text().isEmpty());
+    }
 }
 
 void TestMainWindow::answerWithACharacterNoLessonHoldsIsWrongNotEmpty()
@@ -559,6 +580,14 @@ void TestMainWindow::settingsTakeEffectWhenTheNextStepRuns()
     w.icLes->setCurrentIndex(1);
     QCOMPARE(w.osWoord->text(), QStringLiteral("boom"));
     QVERIFY(Panel(w, 1).isEmpty());
+
+    // A restart reads the lesson the list shows, however it was chosen.
+    {
+        const QSignalBlocker quiet(w.icLes);
+        w.icLes->setCurrentIndex(0);
+    }
+    w.icLesClick();
+    QCOMPARE(w.osWoord->text(), QStringLiteral("hond"));  // Dutch shown since the start of the test
 }
 
 void TestMainWindow::defaultButtonFollowsFocus()

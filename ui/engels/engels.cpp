@@ -17,6 +17,7 @@
 #include "ui/greetz/greetz.h"
 #include "ui/look/windowlook.h"
 #include "ui/print/print.h"
+#include "ui/print/printfontdialog.h"
 #include "ui/windowtexts.h"
 
 #include <QApplication>
@@ -26,13 +27,15 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -83,6 +86,28 @@ QGroupBox* Group(QWidget* parent, const char* name, int left, int top, int width
     group->setTitle(title);
     group->setToolTip(hint);
     return group;
+}
+
+// A combo box whose list drops down below it with `rows` rows at a time,
+// instead of the style's popup over the current item, which takes as much of
+// the screen as it needs and ignores the row count.
+class DropDownListStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void ShowAsDropDownList(QComboBox* combo, int rows)
+{
+    auto* style = new DropDownListStyle;
+    style->setParent(combo);
+    combo->setStyle(style);
+    combo->setMaxVisibleItems(rows);
 }
 
 // A field's text at the boundary of the code page. Unicode's own line
@@ -152,8 +177,11 @@ void TQuillexEn::BuildControls()
     ilLes = Label(Groepi, "ilLes", 8, 16, 20, 13, qe::CaptionLesson);
     icLes = Make<QComboBox>(Groepi, "icLes", 40, 16, 81, 21);
     icLes->setEditable(false);
-    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson)
+    for (int lesson = 1; lesson <= qe::LessonCount; ++lesson) {
         icLes->addItem(QString::number(lesson));
+        icLes->setItemData(lesson - 1, QSize(0, 13), Qt::SizeHintRole);
+    }
+    ShowAsDropDownList(icLes, 8);
     ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, qe::CaptionLevel);
     ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, qe::ButtonLevelDown);
     ibLevelMin->setFont(qe::WindowFont(19, false));
@@ -218,18 +246,22 @@ void TQuillexEn::BuildControls()
 
     Statusbar = Make<QStatusBar>(this, "Statusbar", 0, 374, 568, 19);
     Statusbar->setSizeGripEnabled(false);
-    Statusbar->setFont(QApplication::font());  // the desktop's font, not the window's
+    // The window's font, not the desktop's: in a large desktop font the
+    // 19-pixel bar and the 100-pixel verdict panel would cut the texts off.
     Statusbar->setToolTip(qe::HintStatusBar);
+    // The panels lie on the bar by hand: the bar's own layout keeps five of
+    // its 19 pixels for margins, too many for a line of text in a frame.
+    const std::array<int, 2> panelWidths = {100, Statusbar->width() - 100 - 2};
+    int left = 0;
     for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
         auto* panel = new QLabel(Statusbar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setTextFormat(Qt::PlainText);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setGeometry(left, 2, panelWidths[i], Statusbar->height() - 2);
+        left += panelWidths[i] + 2;
         StatusPanels[i] = panel;
     }
-    StatusPanels[0]->setFixedWidth(100);
-    Statusbar->addWidget(StatusPanels[0]);
-    Statusbar->addWidget(StatusPanels[1], 1);
 
 
     // Captions size themselves to their text from their fixed top-left
@@ -320,15 +352,11 @@ void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greeti
     greetings_ = greetings;
 }
 
-QFontDialog* TQuillexEn::fontDialog()
+qe::PrintFontDialog* TQuillexEn::fontDialog()
 {
     if (!fdFontDialog) {
-        fdFontDialog = new QFontDialog(this);
+        fdFontDialog = new qe::PrintFontDialog(this);
         fdFontDialog->setObjectName(QStringLiteral("fdFontDialog"));
-        fdFontDialog->setOption(QFontDialog::DontUseNativeDialog);
-        QFont printFont(QStringLiteral("DejaVu Sans"));  // stands in for Verdana
-        printFont.setPointSize(10);
-        fdFontDialog->setCurrentFont(printFont);
     }
     return fdFontDialog;
 }
@@ -360,7 +388,13 @@ void TQuillexEn::sbLeegClick()
 
 void TQuillexEn::icLesClick()
 {
-    qe::Guarded(this, [this] { drill_.Restart(); });
+    qe::Guarded(this, [this] {
+        // The restart takes the lesson and level that the controls show now,
+        // also when they were set with their signals blocked.
+        drill_.SelectLesson(icLes->currentIndex());
+        drill_.SelectLevel(GetLevel());
+        drill_.Restart();
+    });
 }
 
 void TQuillexEn::ibLevelMinClick()
@@ -397,7 +431,16 @@ void TQuillexEn::bPrintClick()
         drill_.SaveLesson();
         if (!printSettings_ || printSettings_->exec() != QDialog::Accepted)
             return;
-        qe::PrintWordLists(this, *printSettings_, *fontDialog(), files_);
+        const qe::PrintChoices choices = printSettings_->Choices();
+        if (!printer_)
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setDocName(qe::ProgramName);
+        QPrintDialog pdPrintDialog(printer_.get(), this);
+        pdPrintDialog.setObjectName(QStringLiteral("pdPrintDialog"));
+        pdPrintDialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        if (pdPrintDialog.exec() != QDialog::Accepted)
+            return;
+        qe::PrintWordLists(*printer_, choices, files_);
     });
 }
 
@@ -451,7 +494,7 @@ bool TQuillexEn::SaveWithoutAsking(QString& failure)
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("Onbekende fout");
+        failure = qe::FailureUnknown;
     }
     return false;
 }
@@ -470,18 +513,12 @@ bool TQuillexEn::RescueLesson(const QString& failure)
         files.emplace_back(QString::fromStdString(qe::LevelFileName(lesson, level)),
                            QByteArray::fromStdString(qe::FormatLevelText(list)));
         if (state.Disk[static_cast<std::size_t>(level - 1)].state == qe::LevelOnDisk::State::Protected)
-            unreadable += QStringLiteral("Het bestand %1 kon bij het laden niet gelezen worden: hier staan "
-                                         "alleen de woorden die er daarna in kwamen; het bestand in de "
-                                         "lessenmap is niet veranderd.\n")
+            unreadable += QString(qe::RescueNoteLevelUnreadable)
                               .arg(QString::fromStdString(qe::LevelFileName(lesson, level)));
     }
     const QString folder = QFileInfo(QString::fromStdString(files_.folder())).canonicalFilePath();
     const QString note =
-        QStringLiteral("Quillex Engels moest stoppen (bijvoorbeeld bij het afmelden) en kon les %1 "
-                       "niet bewaren.\n\nReden: %2\nLessenmap: %3\nTijd: %4\n\n"
-                       "Deze map bevat de vijf levels van les %1 zoals ze in het programma stonden: "
-                       "%1-1.enn tot en met %1-5.enn. Zet ze terug door ze naar de lessenmap te "
-                       "kopiëren terwijl Quillex Engels gesloten is.\n")
+        QString(qe::RescueNote)
             .arg(lesson)
             .arg(qe::FailureText(failure), folder, now.toString(QStringLiteral("d-M-yyyy HH:mm:ss"))) +
         unreadable;

@@ -14,10 +14,10 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QFontDialog;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -26,6 +26,9 @@ class MistakeBar;
 class KeyboardConduct;
 class TPrintSettings;
 class TGreetings;
+namespace qe {
+class PrintFontDialog;
+}
 
 class TQuillexEn : public QDialog, private qe::DrillView {
     Q_OBJECT
@@ -39,7 +42,7 @@ public:
 
     // The font dialog holding the print font, built on first use: it lists
     // every font of the system, which would slow the start.
-    QFontDialog* fontDialog();
+    qe::PrintFontDialog* fontDialog();
 
     // The pressed level button (0 to 4); pressing one raises no click.
     int GetLevel() const;
@@ -91,7 +94,7 @@ public:
     QPushButton* bSluiten;
     QStatusBar* Statusbar;
     std::array<QLabel*, 2> StatusPanels;
-    QFontDialog* fdFontDialog = nullptr;
+    qe::PrintFontDialog* fdFontDialog = nullptr;
 
 public slots:
     void obOKClick();
@@ -156,6 +159,9 @@ private:
     KeyboardConduct* keyboard_;
     TPrintSettings* printSettings_ = nullptr;
     TGreetings* greetings_ = nullptr;
+    // The printer of the run, built for the first printout: the print
+    // dialog's choices of printer and copies stay for the next one.
+    std::unique_ptr<QPrinter> printer_;
     bool firstShow_ = true;
     bool ended_ = false;                       // EndSession ran: every close is accepted
     std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder

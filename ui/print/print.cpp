@@ -4,8 +4,8 @@
 #include "platform/groupstyle.h"
 #include "resources/images.h"
 #include "ui/look/windowlook.h"
+#include "ui/print/printfontdialog.h"
 
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,12 +52,14 @@ QListWidget* MakeList(QWidget* parent, const char* name, int left, int top, int 
 
 }  // namespace
 
-TPrintSettings::TPrintSettings(QFontDialog* fontDialog, QWidget* parent)
-    : TPrintSettings(std::function<QFontDialog*()>([fontDialog] { return fontDialog; }), parent)
+TPrintSettings::TPrintSettings(qe::PrintFontDialog* fontDialog, QWidget* parent)
+    : TPrintSettings(std::function<qe::PrintFontDialog*()>([fontDialog] { return fontDialog; }),
+                     parent)
 {
 }
 
-TPrintSettings::TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget* parent)
+TPrintSettings::TPrintSettings(std::function<qe::PrintFontDialog*()> fontDialog,
+                               QWidget* parent)
     : QDialog(parent), fontDialog_(std::move(fontDialog))
 {
     Q_INIT_RESOURCE(print);
@@ -91,16 +93,18 @@ TPrintSettings::TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget
 
     bFont = Make<QPushButton>(Groupp, "bFont", 200, 240, 27, 17);
     bFont->setText(QStringLiteral("..."));
-    bFont->setAutoDefault(false);
 
     pbOK = Make<QPushButton>(this, "pbOK", 8, 312, 81, 25);
     pbOK->setText(QStringLiteral("&OK"));
     pbOK->setIcon(qe::Glyph(QStringLiteral("ok")));
-    pbOK->setDefault(true);
     pbCancel = Make<QPushButton>(this, "pbCancel", 160, 312, 81, 25);
     pbCancel->setText(QStringLiteral("&Annuleren"));
     pbCancel->setIcon(qe::Glyph(QStringLiteral("sluiten")));
-    pbCancel->setAutoDefault(false);
+    // Enter presses the focused button, and OK when the focus is elsewhere;
+    // Esc cancels (QDialog).
+    for (QPushButton* button : {bFont, pbOK, pbCancel})
+        button->setAutoDefault(true);
+    pbOK->setDefault(true);
 
     // Hidden, below the client area: it only holds the printout's logo.
     logo_ = QImage(QStringLiteral(":/print/logo.png"));
@@ -117,6 +121,24 @@ TPrintSettings::TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget
     connect(bFont, &QPushButton::clicked, this, &TPrintSettings::bFontClick);
     connect(pbOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(pbCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+qe::PrintChoices TPrintSettings::Choices() const
+{
+    qe::PrintChoices choices;
+    choices.name = NameText();
+    for (int n = 0; n < qe::LessonCount; ++n)
+        choices.lessons[static_cast<std::size_t>(n)] = LessonSelected(n);
+    for (int m = 0; m < qe::LevelCount; ++m)
+        choices.levels[static_cast<std::size_t>(m)] = LevelSelected(m);
+    choices.logo = logo_;
+    if (const qe::PrintFontDialog* dialog = fontDialog_ ? fontDialog_() : nullptr) {
+        choices.font = dialog->currentFont();
+        choices.colour = dialog->Colour();
+    } else {
+        choices.font = qe::DefaultPrintFont();
+    }
+    return choices;
 }
 
 QString TPrintSettings::NameText() const
@@ -157,14 +179,20 @@ void TPrintSettings::FormShow()
 void TPrintSettings::bFontClick()
 {
     qe::Guarded(this, [this] {
-        QFontDialog* dialog = fontDialog_ ? fontDialog_() : nullptr;
+        qe::PrintFontDialog* dialog = fontDialog_ ? fontDialog_() : nullptr;
         if (dialog == nullptr)
             return;
-        // The dialog keeps its font unless the user confirms a new one.
+        // The dialog keeps its font and colour unless the user confirms new ones.
         const QFont before = dialog->currentFont();
-        if (dialog->exec() != QDialog::Accepted)
+        const QColor colourBefore = dialog->Colour();
+        if (dialog->exec() != QDialog::Accepted) {
             dialog->setCurrentFont(before);
+            dialog->SetColour(colourBefore);
+        }
         stFont->setFont(dialog->currentFont());
+        QPalette palette = stFont->palette();
+        palette.setColor(QPalette::WindowText, dialog->Colour());
+        stFont->setPalette(palette);
         FitSample();
     });
 }

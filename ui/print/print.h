@@ -4,12 +4,16 @@
 // every printout, it keeps its choices for the whole run.
 #pragma once
 
+#include "printing/printout.h"
+
 #include <QDialog>
 #include <QImage>
 
 #include <functional>
 
-class QFontDialog;
+namespace qe {
+class PrintFontDialog;
+}
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,12 +24,16 @@ class TPrintSettings : public QDialog {
     Q_OBJECT
 public:
     // fontDialog: the main window's font dialog, which holds the print font.
-    explicit TPrintSettings(QFontDialog* fontDialog, QWidget* parent = nullptr);
-    // The same, with the dialog asked for only when the font button is used:
-    // the main window builds its font dialog on first use.
-    explicit TPrintSettings(std::function<QFontDialog*()> fontDialog, QWidget* parent = nullptr);
+    explicit TPrintSettings(qe::PrintFontDialog* fontDialog, QWidget* parent = nullptr);
+    // The same, with the dialog asked for only when it is needed: the main
+    // window builds its font dialog on first use.
+    explicit TPrintSettings(std::function<qe::PrintFontDialog*()> fontDialog,
+                            QWidget* parent = nullptr);
 
-    // What the printout reads after an OK.
+    // What the printout takes after an OK: the name, the lessons, the levels,
+    // the logo, and the font and colour of the font dialog.
+    qe::PrintChoices Choices() const;
+
     QString NameText() const;
     bool LessonSelected(int index) const;  // index 0 is lesson 1
     bool LevelSelected(int index) const;   // index 0 is level 1
@@ -58,6 +66,6 @@ private:
     // The sample takes its text's size, as the font changes.
     void FitSample();
 
-    std::function<QFontDialog*()> fontDialog_;
+    std::function<qe::PrintFontDialog*()> fontDialog_;
     QImage logo_;
 };
