@@ -71,10 +71,18 @@ void Drill::Start()
 
 void Drill::LoadLesson()
 {
-    const auto notices = qe::LoadLesson(state_, files_, lesson_, level_);
+    ReportOnce(qe::LoadLesson(state_, files_, lesson_, level_));
+}
+
+void Drill::ReportOnce(const std::vector<std::string>& notices)
+{
+    // What is new goes to the user in one message, each notice once a run.
+    std::string message;
     for (const auto& notice : notices)
         if (reportedUnreadable_.insert(notice).second)
-            view_.ReportUnreadable(notice);
+            message += (message.empty() ? "" : ".\n\n") + notice;
+    if (!message.empty())
+        view_.ReportUnreadable(message);
 }
 
 void Drill::SaveLesson()
@@ -82,9 +90,7 @@ void Drill::SaveLesson()
     const SaveReport report = qe::SaveLesson(state_, files_);
     if (report.mergedOutsideChanges)
         view_.ShowNotice(storetexts::MergedOutsideChanges);
-    for (const auto& notice : report.notices)
-        if (reportedUnreadable_.insert(notice).second)
-            view_.ReportUnreadable(notice);
+    ReportOnce(report.notices);
 }
 
 void Drill::NextWord()

@@ -13,6 +13,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace qe {
 
@@ -63,6 +64,7 @@ private:
     void UpdateMistakeBar();
     void AddAnswerTime();
     void MoveWordTo(int targetLevelIndex);
+    void ReportOnce(const std::vector<std::string>& notices);
 
     DrillView& view_;
     LessonFiles& files_;
@@ -80,7 +82,7 @@ private:
     Unfinished unfinished_ = Unfinished::Nothing;
     int turns_ = 0;
     int mistakes_ = 0;
-    std::set<std::string> reportedUnreadable_;
+    std::set<std::string> reportedUnreadable_;  // store notices already shown
 };
 
 // True when `typed` equals one of the ";"-separated alternatives of

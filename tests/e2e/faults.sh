@@ -162,18 +162,20 @@ dismiss_boxes() {  # dismiss_boxes WHAT
 }
 
 # A FIFO where a level file should be: start-up does not hang on it, the
-# user is told, and it is never replaced.
+# user is told, a lesson switch to a lesson with a FIFO does not hang either,
+# and it is never replaced.
 fifo_level_file() {
   put 1-1.enn "$seed"
-  mkfifo "$lesson/1-2.enn"
+  mkfifo "$lesson/1-2.enn" "$lesson/2-3.enn"
   start_program
   dismiss_boxes "the FIFO 1-2.enn"
   screenshot fifo
-  answer_in_random_order
+  key Tab Tab Tab Down      # lesson 2, whose level 3 is a FIFO
+  dismiss_boxes "the FIFO 2-3.enn"
   key Escape
   wait_exit
-  [ -p "$lesson/1-2.enn" ] || fail "the FIFO 1-2.enn was replaced"
-  [ "$(lines_in 1-1.enn)" -eq 3 ] || fail "level 1 should still hold its three words"
+  [ -p "$lesson/1-2.enn" ] && [ -p "$lesson/2-3.enn" ] || fail "a FIFO was replaced"
+  expect_file 1-1.enn "$seed"
   no_leftovers
 }
 

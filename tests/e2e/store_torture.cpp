@@ -68,12 +68,12 @@ long SaveMicroseconds(const qe::LessonLists& start)
     {
         qe::LessonFiles files(made);
         qe::LessonLists lists = start;
+        qe::LessonOnDisk disk = files.ReadLesson(Lesson).disk;
         const auto begin = std::chrono::steady_clock::now();
         for (long k = 0; k < Saves; ++k) {
             Step(lists, k);
             qe::LessonLists written = lists;
-            qe::LevelFlags unreadable{};
-            files.WriteLesson(Lesson, written, unreadable);
+            files.WriteLesson(Lesson, written, disk);
         }
         micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin)
                      .count() / Saves;
