@@ -5,7 +5,8 @@
 //
 // The saves run on a recording in-memory disk: they move words between levels
 // as answers do (a right answer moves one word up: two files change), add a
-// word, change nothing, and follow an edit by another program; in a plain
+// word, change nothing, and follow edits by another program (in place, and as
+// a new file renamed over a level, as editors save); in a plain
 // folder, in a folder that takes no new files (the journal then carries the
 // bytes and lives in the state folder), and with level files that are links
 // into another folder. Each crash state is built as a fresh disk, where a new
@@ -19,10 +20,12 @@
 #include "tests/support/testsupport.h"
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
@@ -120,6 +123,21 @@ struct Step {
     std::function<void(LessonLists&)> change;  // the change to the lesson
     std::function<void(MemoryDisk&)> outside;  // made by another program: how
     bool closes = false;
+    std::function<void(LessonLists&)> undo = nullptr;  // another program's change taken back
+};
+
+// Takes the first `entry` out of level `level` (counted from 1), if it is there.
+void Drop(LessonLists& lists, int level, const std::string& entry)
+{
+    auto& list = lists[level - 1];
+    if (const auto it = std::find(list.begin(), list.end(), entry); it != list.end())
+        list.erase(it);
+}
+
+// A disk whose folder fsync does nothing: renames never become durable.
+class FolderSyncsDropped : public MemoryFolder {
+public:
+    int SyncFolder(const std::string&) override { return 0; }
 };
 
 }  // namespace
@@ -135,22 +153,27 @@ private slots:
 void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson_data()
 {
     QTest::addColumn<QString>("setup");
-    QTest::newRow("plain folder") << "plain";
-    QTest::newRow("folder that takes no new files") << "read-only";
-    QTest::newRow("levels 1 and 2 linked into another folder") << "links";
+    QTest::addColumn<bool>("folderSyncsDropped");  // a broken disk: the exploration must catch it
+    QTest::newRow("plain folder") << "plain" << false;
+    QTest::newRow("folder that takes no new files") << "read-only" << false;
+    QTest::newRow("levels 1 and 2 linked into another folder") << "links" << false;
+    QTest::newRow("plain folder whose folder syncs do nothing") << "plain" << true;
 }
 
 void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 {
     QFETCH(QString, setup);
+    QFETCH(bool, folderSyncsDropped);
     const std::vector<std::string> words = {
         "house/huis", "tree;wood/boom", "dog/hond", "cat/kat",
         "to walk/lopen;wandelen", "red/rood", "bread/brood", "water/water",
     };
     const std::string otherLesson = "bike/fiets\r\nbook/boek\r\n";
 
-    MemoryFolder folder;
-    MemoryDisk& live = folder.disk;
+    std::unique_ptr<MemoryFolder> folder = std::make_unique<MemoryFolder>();
+    if (folderSyncsDropped)
+        folder = std::make_unique<FolderSyncsDropped>();
+    MemoryDisk& live = folder->disk;
     {
         const std::string firstLevel = qe::FormatLevelText(LevelList(words.begin(), words.end()));
         live.Put(Folder + "/2-1.enn", otherLesson);
@@ -198,6 +221,24 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
          }},
         {"cat 1->2 after that edit", [&](LessonLists& l) { Move(l, words[3], 1, 2); }, nullptr},
         {"house 3->4", [&](LessonLists& l) { Move(l, words[0], 3, 4); }, nullptr},
+        {"another program rewrites level 4 as a new file renamed over it",
+         [&](LessonLists& l) { l[3].push_back("sun/zon"); },
+         [&](MemoryDisk& disk) {
+             // As many editors save: a new file, fsynced, renamed over the old name.
+             const std::string path = disk.Resolve(Folder + "/1-4.enn");
+             const auto now = disk.Get(path);
+             QVERIFY(now.has_value());
+             const std::string temp = qe::test::ParentOf(path) + "/.editor-save";
+             const int made = disk.Create(temp, *now + "sun/zon\r\n", 0644, {}, true);
+             if (made == EACCES) {  // a folder that takes no new files: in place, then
+                 QCOMPARE(disk.Overwrite(path, *now + "sun/zon\r\n", true), 0);
+                 return;
+             }
+             QCOMPARE(made, 0);
+             QCOMPARE(disk.Rename(temp, path), 0);
+         },
+         false,
+         [&](LessonLists& l) { Drop(l, 4, "sun/zon"); }},
         {"red 1->2", [&](LessonLists& l) { Move(l, words[5], 1, 2); }, nullptr},
         {"the program closes", nullptr, nullptr, true},
     };
@@ -214,7 +255,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     std::vector<std::size_t> firstOp(steps.size()), endOp(steps.size());
     std::vector<int> filesChanged(steps.size());  // level files made or given other bytes
     std::optional<Store> store;
-    store.emplace(folder);
+    store.emplace(*folder);
     LessonLists memory;
     std::vector<std::function<void(LessonLists&)>> unseen;  // outside edits the program has not read
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -271,13 +312,46 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     const auto stepDone = [&](std::size_t prefix) { return prefix == 0 || prefix == endOp[stepOf(prefix)]; };
 
+    // How deep to look: QE_CRASH_DEPTH=N loses up to N operations at once (2
+    // by default, fast enough for every build), and all pending ones when
+    // there are at most N + 3; a crash during recovery loses up to N - 1.
+    const char* depthText = std::getenv("QE_CRASH_DEPTH");
+    int depth = depthText && std::atoi(depthText) > 0 ? std::atoi(depthText) : 2;
+    if (setup == "links" && depth > 1)
+        --depth;  // what links add is the second folder's sync: one lost operation shows it
     CrashStates::Options options;
-    options.maxLost = 3;
-    options.allLostUpTo = 8;
+    options.maxLost = depth;
+    options.allLostUpTo = static_cast<std::size_t>(depth) + 3;
+    // QE_CRASH_NAMES_IN_ORDER=1: the model of file systems that journal a
+    // folder's names in order (ext4, xfs, btrfs) instead of POSIX's.
+    options.namesInOrder = std::getenv("QE_CRASH_NAMES_IN_ORDER") != nullptr;
     // A crash while another program writes tears its file: that program's
     // concern. What the store must survive is a crash after that edit.
     options.prefixes = [&](std::size_t prefix) { return stepDone(prefix) || !steps[stepOf(prefix)].outside; };
-    options.group = [&](std::size_t prefix) { return static_cast<int>(stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)); };
+    if (folderSyncsDropped) {
+        // Nothing ever becomes durable: a look at one lost operation after each step is enough.
+        options.maxLost = 1;
+        options.allLostUpTo = 0;
+        options.prefixes = stepDone;
+    }
+    // Another program's edit whose names are not durable yet may be lost as a
+    // whole, in the lesson before or after the step under way.
+    std::map<std::size_t, std::vector<std::size_t>> editsAtRisk;  // by prefix: outside steps
+    const auto atRisk = [&](std::size_t prefix) -> const std::vector<std::size_t>& {
+        const auto known = editsAtRisk.find(prefix);
+        if (known != editsAtRisk.end())
+            return known->second;
+        std::vector<std::size_t>& edits = editsAtRisk[prefix];
+        for (const std::size_t op : states.Pending(prefix)) {
+            const auto step = static_cast<std::size_t>(states.log()[op].phase);
+            if (steps[step].outside && (edits.empty() || edits.back() != step))
+                edits.push_back(step);
+        }
+        return edits;
+    };
+    options.group = [&](std::size_t prefix) {
+        return static_cast<int>((stepOf(prefix) * 2 + (stepDone(prefix) ? 1 : 0)) * 4 + atRisk(prefix).size());
+    };
 
     std::vector<std::string> violations;
     std::map<std::string, int> kinds;  // violations by step and what went wrong
@@ -289,9 +363,25 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     const auto started = std::chrono::steady_clock::now();
     const auto counts = states.ForEach(options, [&](const CrashState& state, MemoryDisk& disk) {
         const std::size_t step = stepOf(state.prefix);
-        const bool done = stepDone(state.prefix);
+        // Once a save has returned, only its lesson may come back. Another
+        // program's edit is durable only as far as it synced: it may be lost.
+        const bool done = stepDone(state.prefix) && !steps[step].outside;
         const LessonLists& old = before[step];
         const LessonLists& now = after[step];
+        std::vector<LessonLists> allowed{now};
+        if (!done)
+            allowed.push_back(old);
+        for (const std::size_t edit : atRisk(state.prefix)) {
+            const std::size_t count = allowed.size();
+            for (std::size_t i = 0; i < count; ++i) {
+                LessonLists without = allowed[i];
+                steps[edit].undo(without);
+                allowed.push_back(without);
+            }
+        }
+        const auto isAllowed = [&](const LessonLists& lesson) {
+            return std::find(allowed.begin(), allowed.end(), lesson) != allowed.end();
+        };
         const auto fail = [&](const std::string& what) {
             violations.push_back(states.Describe(state) + ": " + what);
             ++kinds["step " + std::to_string(step) + " (" + steps[step].what + "): " + what.substr(0, what.find(' '))];
@@ -307,7 +397,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
             fail(std::string("reading failed: ") + failure.what());
             return;
         }
-        if (read != now && (done || read != old)) {
+        if (!isAllowed(read)) {
             const std::string leftover = Leftovers(crashed.disk);
             try {
                 Store(crashed).Read();
@@ -327,11 +417,11 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 
         // Another power cut while recovery works: what it leaves must read as
         // the lesson before or after the step as well.
-        if (!crashed.disk.log().empty()) {
+        if (!crashed.disk.log().empty() && !folderSyncsDropped) {
             const CrashStates during(crashedState, crashed.disk);
             CrashStates::Options again;
-            again.maxLost = 1;
-            again.allLostUpTo = 3;
+            again.maxLost = depth - 1;
+            again.allLostUpTo = static_cast<std::size_t>(depth) - 1;
             again.seen = &duringSeen;
             again.group = [&](std::size_t) { return options.group(state.prefix); };
             recoveryStates += during.ForEach(again, [&](const CrashState& second, MemoryDisk& secondDisk) {
@@ -344,7 +434,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
                     fail("a crash during recovery, " + during.Describe(second) + ": reading failed: " + failure.what());
                     return;
                 }
-                if (got != now && (done || got != old))
+                if (!isAllowed(got))
                     fail("a crash during recovery, " + during.Describe(second) + ": recovered " + Shown(got) + ";" +
                          Difference(got, now));
             }).visited;
@@ -389,6 +479,11 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
           "only on the second read",
           total, steps.size(), counts.combinations, counts.prefixes, counts.visited, recoveryStates, seconds,
           unsettled.size());
+    if (folderSyncsDropped) {
+        qInfo("with the folder syncs dropped, %zu crash states break the lesson", violations.size());
+        QVERIFY(!violations.empty());
+        return;
+    }
     for (std::size_t i = 0; i < violations.size() && i < 10; ++i)
         qWarning("%s", violations[i].c_str());
     for (const auto& [kind, count] : kinds)

@@ -81,12 +81,26 @@ std::vector<std::size_t> CrashStates::Pending(std::size_t prefix) const
     return pending;
 }
 
-void CrashStates::ReplayFrom(MemoryDisk& disk, std::size_t from, const CrashState& state) const
+void CrashStates::ReplayFrom(MemoryDisk& disk, std::size_t from, const CrashState& state, bool namesInOrder) const
 {
     auto lost = state.lost.begin();
+    std::vector<std::string> cut;  // folders whose later names are lost (namesInOrder)
+    const auto inCut = [&](const std::string& path) {
+        return std::find(cut.begin(), cut.end(), ParentOf(path)) != cut.end();
+    };
     for (std::size_t i = from; i < state.prefix && i < log_.size(); ++i) {
         while (lost != state.lost.end() && lost->first < i)
             ++lost;
+        const DiskOp& named = log_[i];
+        if (namesInOrder && named.ChangesNames()) {
+            const bool isLost = lost != state.lost.end() && lost->first == i;
+            if (isLost || inCut(named.path) || (named.kind == DiskOp::Kind::Rename && inCut(named.to))) {
+                cut.push_back(ParentOf(named.path));
+                if (named.kind == DiskOp::Kind::Rename)
+                    cut.push_back(ParentOf(named.to));
+                continue;
+            }
+        }
         if (lost != state.lost.end() && lost->first == i) {
             const DiskOp& op = log_[i];
             if (lost->second == Loss::Emptied) {
@@ -162,7 +176,7 @@ CrashStates::Counts CrashStates::ForEach(
         const std::function<void(std::size_t)> choose = [&](std::size_t from) {
             ++counts.combinations;
             MemoryDisk disk = common;
-            ReplayFrom(disk, replayed, state);
+            ReplayFrom(disk, replayed, state, options.namesInOrder);
             const std::size_t key = disk.Hash() * 31 + static_cast<std::size_t>(group);
             if (seen.insert(key).second) {
                 ++counts.visited;

@@ -40,6 +40,10 @@ public:
     struct Options {
         int maxLost = 2;                 // every choice of up to this many lost operations,
         std::size_t allLostUpTo = 0;     // or of any number when no more than this are pending
+        // Names of one folder reach the disk in their order, as on file systems
+        // that journal them (ext4, xfs, btrfs): a lost create, rename or unlink
+        // loses every later one in that folder too.
+        bool namesInOrder = false;
         // The prefixes to explore (all when not set).
         std::function<bool(std::size_t prefix)> prefixes;
         // States with the same files in the same group are visited once.
@@ -72,7 +76,7 @@ public:
                    const std::function<void(const CrashState&, MemoryDisk&)>& visit) const;
 
 private:
-    void ReplayFrom(MemoryDisk& disk, std::size_t from, const CrashState& state) const;
+    void ReplayFrom(MemoryDisk& disk, std::size_t from, const CrashState& state, bool namesInOrder = false) const;
 
     MemoryDisk base_;
     std::vector<DiskOp> log_;
