@@ -28,6 +28,7 @@
 #include "store/failure.h"
 #include "store/fileops.h"
 #include "store/lessonfiles.h"
+#include "store/journal.h"
 #include "store/levelfile.h"
 #include "store/textencoding.h"
 #include "tests/drill/fakeclock.h"
@@ -630,11 +631,45 @@ void CheckAverage(std::string_view script)
 
 }  // namespace
 
+// The journal reader takes any bytes without harm and accepts only a whole,
+// intact journal: what it accepts formats back to the very same bytes, a
+// journal made from the input reads back as made, and no cut of it is taken.
+void CheckJournal(std::string_view bytes)
+{
+    if (const auto journal = qe::ParseJournal(bytes)) {
+        QE_CHECK(qe::FormatJournal(*journal) == bytes);
+        QE_CHECK(journal->lesson >= 1 && journal->lesson <= qe::LessonCount);
+        QE_CHECK(journal->entries.size() <= static_cast<std::size_t>(qe::LevelCount));
+    }
+    qe::Journal made;
+    made.sequence = bytes.size() * 2654435761u;
+    made.lesson = 1 + static_cast<int>(bytes.size() % qe::LessonCount);
+    qe::JournalEntry rename;
+    rename.target = std::string(bytes);
+    rename.temp = std::string(bytes.rbegin(), bytes.rend());
+    rename.size = bytes.size();
+    rename.checksum = qe::Checksum(bytes);
+    qe::JournalEntry data;
+    data.kind = qe::JournalEntry::Kind::Data;
+    data.target = "/lessons/1-1.enn";
+    data.data = std::string(bytes);
+    data.size = bytes.size();
+    data.checksum = qe::Checksum(bytes);
+    made.entries = {rename, data};
+    const std::string text = qe::FormatJournal(made);
+    const auto back = qe::ParseJournal(text);
+    QE_CHECK(back && back->sequence == made.sequence && back->lesson == made.lesson);
+    QE_CHECK(back && back->entries.size() == 2 && back->entries[0].target == rename.target &&
+             back->entries[0].temp == rename.temp && back->entries[1].data == data.data);
+    QE_CHECK(!qe::ParseJournal(std::string_view(text).substr(0, bytes.size() % text.size())));
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckText(bytes);
     CheckEncoding(bytes);
+    CheckJournal(bytes);
 
     const auto nul = bytes.find('\0');
     const std::string_view script = nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1);
