@@ -83,7 +83,10 @@ else
   # tests starting at once may race for a number: the loser tries again.
   for attempt in 1 2 3 4 5; do
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: an X server resets when its last client leaves, and refuses
+    # the connections that come meanwhile (a program started right after
+    # another one ended would abort).
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     own_xvfb_pid=$!
     for _ in $(seq 100); do
       [ -s "$work/display" ] && break
