@@ -85,8 +85,12 @@ else
     : >"$work/display"
     # -noreset: an X server resets when its last client leaves, and refuses
     # the connections that come meanwhile (a program started right after
-    # another one ended would abort).
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # another one ended would abort). The torture, in which a copy of the
+    # program is always connected, keeps the reset (QE_XVFB_RESET=1): with
+    # -noreset each of its kills took several times as long.
+    noreset=(-noreset)
+    [ "${QE_XVFB_RESET:-0}" = 1 ] && noreset=()
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "${noreset[@]}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     own_xvfb_pid=$!
     for _ in $(seq 100); do
       [ -s "$work/display" ] && break

@@ -15,6 +15,7 @@
 # the start: none lost, none doubled, none cut short, and no temporary file
 # or journal left once the program has read the lesson.
 here=$(cd "$(dirname "$0")" && pwd)
+QE_XVFB_RESET=1  # a copy of the program is always connected: see lib.sh
 # shellcheck source=lib.sh
 source "$here/lib.sh"
 
