@@ -74,6 +74,12 @@ void Drill::LoadLesson()
     ReportOnce(qe::LoadLesson(state_, files_, lesson_, level_));
 }
 
+void Drill::SaveAndReload()
+{
+    SaveLesson();
+    ReportOnce(qe::LoadSavedLesson(state_, files_, lesson_, level_));
+}
+
 void Drill::ReportOnce(const std::vector<std::string>& notices)
 {
     // What is new goes to the user in one message, each notice once a run.
@@ -133,15 +139,13 @@ void Drill::ShowWord(std::string word)
 void Drill::ReopenLesson()
 {
     view_.ShowNotice(NoticeReopened);
-    SaveLesson();
-    LoadLesson();
+    SaveAndReload();
     NextWord();
 }
 
 void Drill::Restart()
 {
-    SaveLesson();
-    LoadLesson();
+    SaveAndReload();
     if (!DrilledList().empty())
         view_.ShowNotice({});
     NextWord();
@@ -149,8 +153,7 @@ void Drill::Restart()
 
 void Drill::Reload()
 {
-    SaveLesson();
-    LoadLesson();
+    SaveAndReload();
     NextWord();
 }
 
@@ -187,8 +190,7 @@ void Drill::Answer(const TypedText& typed)
 void Drill::FinishAnswer()
 {
     if (unfinished_ == Unfinished::SaveAndReload) {
-        SaveLesson();
-        LoadLesson();
+        SaveAndReload();
         unfinished_ = Unfinished::AddTime;
     }
     if (unfinished_ == Unfinished::AddTime) {

@@ -39,6 +39,8 @@ public:
 
     void LoadLesson();
     void SaveLesson();
+    // The lesson saved, then read back (only what changed on disk is read).
+    void SaveAndReload();
     void NextWord();
     void ReopenLesson();
     void Restart();                       // icLesClick

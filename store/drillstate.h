@@ -34,4 +34,10 @@ std::vector<std::string> LoadLesson(DrillState& state, LessonFiles& files, int l
 // Writes the lists to the files of LoadedLesson (see LessonFiles::WriteLesson).
 SaveReport SaveLesson(DrillState& state, LessonFiles& files);
 
+// LoadLesson right after a SaveLesson that succeeded: the same result, but
+// the levels of the saved lesson whose files are still as the save left them
+// keep their lists instead of being read and parsed again.
+std::vector<std::string> LoadSavedLesson(DrillState& state, LessonFiles& files, int lessonIndex,
+                                         int levelIndex);
+
 }  // namespace qe

@@ -88,45 +88,55 @@ std::string SystemErrorText(int error)
     return ::strerror_r(error, buffer, sizeof buffer);
 }
 
+bool SameStamp(const FileInfo& a, const FileInfo& b)
+{
+    return a.kind == b.kind && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs;
+}
+
 FileRead FileOps::ReadAll(const std::string& path)
 {
     // Look before opening: a FIFO or a device is never opened (opening one can
     // block or have effects of its own).
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0)
-        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno};
+        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno, {}};
     if (!S_ISREG(before.st_mode))
-        return {ReadStatus::Unreadable, {}, 0};
+        return {ReadStatus::Unreadable, {}, 0, {}};
 
     Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
-        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno};
+        return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno, {}};
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
-        return {ReadStatus::Unreadable, {}, errno};
+        return {ReadStatus::Unreadable, {}, errno, {}};
     if (!S_ISREG(info.st_mode))  // swapped since we looked
-        return {ReadStatus::Unreadable, {}, 0};
+        return {ReadStatus::Unreadable, {}, 0, {}};
 
     try {
-        FileRead result{ReadStatus::Read, {}, 0};
-        result.bytes.reserve(static_cast<std::size_t>(info.st_size));
-        char buffer[65536];
+        FileRead result{ReadStatus::Read, {}, 0, InfoOf(info)};
+        // Straight into the string; a file that grows meanwhile is read to its end.
+        std::size_t size = 0;
+        result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
         for (;;) {
-            const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+            if (size == result.bytes.size())
+                result.bytes.resize(size + size / 2 + 65536);
+            const ssize_t got = ::read(file.get(), result.bytes.data() + size, result.bytes.size() - size);
             if (got == 0)
                 break;
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
-                return {ReadStatus::Unreadable, {}, errno};
+                return {ReadStatus::Unreadable, {}, errno, {}};
             }
-            result.bytes.append(buffer, static_cast<std::size_t>(got));
+            size += static_cast<std::size_t>(got);
         }
+        result.bytes.resize(size);
         return result;
     } catch (const std::bad_alloc&) {
-        return {ReadStatus::Unreadable, {}, ENOMEM};
+        return {ReadStatus::Unreadable, {}, ENOMEM, {}};
     } catch (const std::length_error&) {
-        return {ReadStatus::Unreadable, {}, ENOMEM};
+        return {ReadStatus::Unreadable, {}, ENOMEM, {}};
     }
 }
 

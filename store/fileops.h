@@ -36,7 +36,11 @@ struct FileRead {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;
     int error = 0;  // why it is Unreadable: an errno value, or 0 for "not a regular file"
+    std::optional<FileInfo> info;  // of the file read (Read), where known
 };
+
+// The same file, unchanged as far as its identity, size and times tell.
+bool SameStamp(const FileInfo& a, const FileInfo& b);
 
 class FileOps {
 public:

@@ -93,6 +93,24 @@ std::uint32_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// Whether `formatted`, the list's file text, reads back as the very list:
+// true unless an entry holds a CR, an LF or a NUL.
+bool ReadsBackAs(const LevelList& list, std::string_view formatted)
+{
+    const auto count = [&](char c) {
+        return static_cast<std::size_t>(std::count(formatted.begin(), formatted.end(), c));
+    };
+    return count('\n') == list.size() && count('\r') == list.size() &&
+           formatted.find('\0') == std::string_view::npos;
+}
+
+// Only bytes from 0x80 up can make Windows-1252 text look like UTF-8 or a
+// byte order mark.
+bool HasHighBytes(std::string_view bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 // What one changed level needs in the commit.
 struct Change {
     int level = 0;
@@ -160,13 +178,14 @@ std::string LessonFiles::StateJournalPrefix(int lesson) const
     return std::string(hash) + "-" + std::to_string(lesson) + ".";
 }
 
-std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson)
+std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson,
+                                                                     const std::vector<std::string>& names)
 {
     std::array<NameFound, LevelCount> found;
     std::array<std::string, LevelCount> wanted;
     for (int level = 1; level <= LevelCount; ++level)
         wanted[level - 1] = LevelFileName(lesson, level);
-    for (const auto& name : ops_->ListFolder(folder_)) {
+    for (const auto& name : names) {
         if (name.size() < 7 || name[0] == '.')
             continue;
         const std::string lowered = Lowered(name);
@@ -191,7 +210,15 @@ std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson
 
 std::string LessonFiles::PathOf(int lesson, int level)
 {
-    return folder_ + '/' + FindNames(lesson)[level - 1].name;
+    return folder_ + '/' + FindNames(lesson, ops_->ListFolder(folder_))[level - 1].name;
+}
+
+std::string LessonFiles::CurrentPath(const NameFound& found) const
+{
+    // While a crashed save cannot be finished, its new file is the level.
+    const std::string path = folder_ + '/' + found.name;
+    const auto it = stuck_.find(path);
+    return it == stuck_.end() ? path : it->second.temp;
 }
 
 LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known)
@@ -209,15 +236,12 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
     if (!found.clash.empty())
         return protect(storetexts::ReasonTwoNames(found.clash));
 
-    // While a crashed save cannot be finished, its new file is the level.
-    std::string path = folder_ + '/' + found.name;
-    if (const auto it = stuck_.find(path); it != stuck_.end())
-        path = it->second.temp;
-    FileRead read = ops_->ReadAll(path);
+    FileRead read = ops_->ReadAll(CurrentPath(found));
     if (read.status == ReadStatus::Missing)
         return level;
     if (read.status == ReadStatus::Unreadable)
         return protect(storetexts::ReasonOfError(read.error));
+    level.stamp = read.info;
     if (known && known->state == LevelOnDisk::State::Read && known->name == found.name &&
         known->bytes == read.bytes && !entries) {
         // As last read or written: decoded then, no need to do it again.
@@ -245,9 +269,10 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
 
 LevelFile LessonFiles::ReadLevel(int lesson, int level)
 {
-    Recover(lesson);
+    auto names = ops_->ListFolder(folder_);
+    Recover(lesson, names);
     LevelFile file;
-    const LevelOnDisk read = ReadOne(FindNames(lesson)[level - 1], &file.entries);
+    const LevelOnDisk read = ReadOne(FindNames(lesson, names)[level - 1], &file.entries);
     file.status = read.state == LevelOnDisk::State::Read      ? ReadStatus::Read
                   : read.state == LevelOnDisk::State::Missing ? ReadStatus::Missing
                                                               : ReadStatus::Unreadable;
@@ -257,12 +282,46 @@ LevelFile LessonFiles::ReadLevel(int lesson, int level)
 LessonRead LessonFiles::ReadLesson(int lesson)
 {
     LessonRead result;
-    result.notices = Recover(lesson);
-    const auto names = FindNames(lesson);
+    auto names = ops_->ListFolder(folder_);
+    result.notices = Recover(lesson, names);
+    const auto found = FindNames(lesson, names);
     for (int i = 0; i < LevelCount; ++i) {
-        result.disk[i] = ReadOne(names[i], &result.levels[i]);
+        result.disk[i] = ReadOne(found[i], &result.levels[i]);
         if (result.disk[i].state == LevelOnDisk::State::Protected)
             result.notices.push_back(result.disk[i].problem);
+    }
+    return result;
+}
+
+LessonRead LessonFiles::ReadLessonAgain(int lesson, LessonLists& levels, LessonOnDisk& disk)
+{
+    LessonRead result;
+    auto names = ops_->ListFolder(folder_);
+    result.notices = Recover(lesson, names);
+    const auto found = FindNames(lesson, names);
+    std::array<bool, LevelCount> keep{};
+    for (int i = 0; i < LevelCount; ++i) {
+        // The save left each list exactly as its file reads back, so a file
+        // that is still the one it left needs no reading.
+        const LevelOnDisk& record = disk[i];
+        if (found[i].clash.empty() && found[i].name == record.name && !stuck_.count(folder_ + '/' + found[i].name)) {
+            int error = 0;
+            const auto now = ops_->Stat(CurrentPath(found[i]), &error);
+            keep[i] = record.state == LevelOnDisk::State::Read
+                          ? now && record.stamp && SameStamp(*now, *record.stamp)
+                          : record.state == LevelOnDisk::State::Missing && !now && error == ENOENT;
+        }
+        if (keep[i])
+            continue;
+        result.disk[i] = ReadOne(found[i], &result.levels[i]);
+        if (result.disk[i].state == LevelOnDisk::State::Protected)
+            result.notices.push_back(result.disk[i].problem);
+    }
+    for (int i = 0; i < LevelCount; ++i) {
+        if (!keep[i])
+            continue;
+        result.levels[i] = std::move(levels[i]);
+        result.disk[i] = std::move(disk[i]);
     }
     return result;
 }
@@ -354,7 +413,14 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
 
 std::vector<std::string> LessonFiles::Recover(int lesson)
 {
+    auto names = ops_->ListFolder(folder_);
+    return Recover(lesson, names);
+}
+
+std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::string>& names)
+{
     std::vector<std::string> notices;
+    bool changed = false;  // the folder, so that `names` must be listed again
     stuck_.clear();
     const std::uint32_t user = ops_->UserId();
     std::set<std::string> named;  // temporary files that a journal vouches for
@@ -381,8 +447,10 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
         auto journal = read.status == ReadStatus::Read ? ParseJournal(read.bytes) : std::nullopt;
         if (!journal || journal->lesson != lesson) {
             // Torn: its save stopped before the folder sync, so before any rename.
-            if (read.status == ReadStatus::Read)
+            if (read.status == ReadStatus::Read) {
                 ops_->Remove(path);
+                changed = true;
+            }
             return;
         }
         for (const auto& entry : journal->entries)
@@ -390,7 +458,6 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
         journals.push_back({path, std::move(*journal)});
     };
 
-    const auto names = ops_->ListFolder(folder_);
     const std::string prefix = JournalPrefix(lesson);
     for (const auto& name : names) {
         if (StartsWith(name, prefix) && EndsWith(name, ".journal")) {
@@ -411,6 +478,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
     });
     for (const auto& found : journals)
         ApplyJournal(found.path, found.journal, notices);
+    changed = changed || !journals.empty();
 
     // Temporary files no journal vouches for: ours are the remains of a save
     // that stopped before its journal; anything else is left alone.
@@ -424,18 +492,23 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
         const auto info = ops_->Lstat(path);
         if (!info)
             continue;
-        if (kind == TempName::Ours && info->kind == FileKind::Regular && info->uid == user)
+        if (kind == TempName::Ours && info->kind == FileKind::Regular && info->uid == user) {
             ops_->Remove(path);
-        else
+            changed = true;
+        } else {
             notices.push_back(storetexts::LeftAlone(name, shownFolder_));
+        }
     }
+    if (changed)
+        names = ops_->ListFolder(folder_);
     return notices;
 }
 
 SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
 {
     SaveReport report;
-    report.notices = Recover(lesson);
+    auto listing = ops_->ListFolder(folder_);
+    report.notices = Recover(lesson, listing);
     // The new files of a crashed save that cannot be put in place hold words
     // that are nowhere else: nothing may be written until they are.
     for (const auto& [target, stuck] : stuck_) {
@@ -445,7 +518,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     }
 
     // The files as they are now, compared with what was last read or written.
-    const auto names = FindNames(lesson);
+    const auto names = FindNames(lesson, listing);
     std::array<LevelOnDisk, LevelCount> now;
     bool changedOutside = false;
     for (int i = 0; i < LevelCount; ++i) {
@@ -475,6 +548,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     }
 
     std::vector<Change> changes;
+    std::array<std::optional<LevelList>, LevelCount> readBack;
     for (int i = 0; i < LevelCount; ++i) {
         const LevelList& list = (*planned)[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
@@ -485,11 +559,15 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         TextEncoding encoding = now[i].state == LevelOnDisk::State::Read ? now[i].encoding
                                 : disk[i].state == LevelOnDisk::State::Read ? disk[i].encoding
                                                                            : TextEncoding::Windows1252;
-        std::string bytes = encoding == TextEncoding::Windows1252
-                                ? FormatLevelText(list)
-                                : EncodeLevelText(FormatLevelText(list), encoding);
-        if (encoding == TextEncoding::Windows1252 &&
-            DecodeLevelBytes(bytes).encoding != TextEncoding::Windows1252) {
+        std::string bytes = FormatLevelText(list);
+        if (!ReadsBackAs(list, bytes)) {
+            // An entry holding a line break or a NUL would come back as other
+            // entries: the list becomes what the file will read back as.
+            readBack[i] = ParseLevelText(bytes);
+        }
+        if (encoding != TextEncoding::Windows1252)
+            bytes = EncodeLevelText(bytes, encoding);
+        else if (HasHighBytes(bytes) && DecodeLevelBytes(bytes).encoding != TextEncoding::Windows1252) {
             // Words whose Windows-1252 bytes read as UTF-8 or start like a
             // byte order mark ("Ã©", "ÿþ") would come back changed: such a
             // file is written in UTF-8 with a byte order mark instead.
@@ -647,7 +725,14 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         LevelOnDisk& file = now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
         file.bytes = std::move(change.bytes);
+        file.stamp.reset();
+        if (!failure)
+            file.stamp = ops_->Stat(folder_ + '/' + change.name);
     }
+    LessonLists& lists = changedOutside ? merged : levels;
+    for (int i = 0; i < LevelCount; ++i)
+        if (readBack[i])
+            lists[i] = std::move(*readBack[i]);
     for (int i = 0; i < LevelCount; ++i) {
         if (now[i].state == LevelOnDisk::State::Protected && disk[i].state == LevelOnDisk::State::Protected)
             now[i].problem = disk[i].problem;

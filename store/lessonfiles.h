@@ -60,8 +60,9 @@
 #include "store/textencoding.h"
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct LevelOnDisk {
     TextEncoding encoding = TextEncoding::Windows1252;
     std::string bytes;    // as read (State::Read)
     std::string problem;  // why it is protected, Dutch, names the file
+    // The file's identity, size and times when it was read or written, where
+    // known: while they are unchanged, reading the lesson again after a save
+    // keeps the list instead of parsing the file anew.
+    std::optional<FileInfo> stamp;
 };
 using LessonOnDisk = std::array<LevelOnDisk, LevelCount>;
 
@@ -126,8 +131,15 @@ public:
 
     LessonRead ReadLesson(int lesson);
 
+    // Reads `lesson` again right after WriteLesson saved it from `levels` and
+    // `disk`: a level whose file is still the one the save left keeps its list
+    // (moved out of `levels`, with its record from `disk`), the others are
+    // read. Gives the same as ReadLesson; the arguments are left untouched if
+    // it throws.
+    LessonRead ReadLessonAgain(int lesson, LessonLists& levels, LessonOnDisk& disk);
+
     // Writes the lists of `lesson`, all or nothing, and brings `disk` up to
-    // date. A protected level is never written: while its list is empty it is
+    // date. Afterwards each list is exactly what its file reads back as. A protected level is never written: while its list is empty it is
     // left alone; once it is readable again, its words are merged with the list;
     // otherwise the save is refused. Throws Failure (Dutch, naming the file, the
     // folder and the reason); then the files on disk and the arguments are as
@@ -156,7 +168,10 @@ private:
         std::string clash;  // a second name for the same level, if any
     };
 
-    std::array<NameFound, LevelCount> FindNames(int lesson);
+    // `names`: the folder's listing; brought up to date when recovery changed it.
+    std::vector<std::string> Recover(int lesson, std::vector<std::string>& names);
+    std::array<NameFound, LevelCount> FindNames(int lesson, const std::vector<std::string>& names);
+    std::string CurrentPath(const NameFound& found) const;
     // `known`: the record of the file, whose bytes need no decoding if unchanged.
     LevelOnDisk ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known = nullptr);
     bool ApplyJournal(const std::string& path, const Journal& journal,

@@ -96,6 +96,12 @@ public:
         return FileOps::ReadAll(path);
     }
 
+    std::optional<qe::FileInfo> Stat(const std::string& path, int* error) override
+    {
+        log.push_back("stat " + BaseName(path));
+        return FileOps::Stat(path, error);
+    }
+
     int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
                    std::optional<std::uint32_t> gid, bool) override
     {
@@ -1323,8 +1329,13 @@ void TestDrill::stepLevel()
         QCOMPARE(rig.view.notices.size(), notices);
     } else {
         QCOMPARE(rig.view.setLevelCalls, std::vector<int>({after}));
-        // Saved (nothing changed, so nothing written) and read again.
-        QVERIFY(std::count(rig.ops.log.begin(), rig.ops.log.end(), "read 1-1.enn") >= 2);
+        // Saved (nothing changed, so nothing written), then looked at again:
+        // the files are as the save found them, so none is read a second time.
+        const auto& log = rig.ops.log;
+        const auto read = std::find(log.begin(), log.end(), "read 1-1.enn");
+        QVERIFY(read != log.end());
+        QVERIFY(std::find(read, log.end(), "stat 1-1.enn") != log.end());
+        QCOMPARE(std::count(log.begin(), log.end(), "read 1-1.enn"), 1);
         QCOMPARE(rig.ops.writes, 0);
     }
 }

@@ -22,6 +22,8 @@ using qe::test::WriteBytes;
 
 Q_DECLARE_METATYPE(LevelList)
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::function<void(qe::LessonLists&)>)
+Q_DECLARE_METATYPE(std::function<void(const QString&)>)
 
 namespace {
 
@@ -104,6 +106,8 @@ private slots:
     void unreadableLevelWithNewWordsRefusesToSave();
     void unreadableLevelThatBecomesReadableIsMerged();
     void readFailurePartWayKeepsLessonInMemory();
+    void readingAgainAfterSaveGivesWhatReadingGives_data();
+    void readingAgainAfterSaveGivesWhatReadingGives();
 
     void codePageRoundTripsEveryByte();
     void codePageRefusesWhatItCannotHold();
@@ -540,6 +544,82 @@ void TestStore::readFailurePartWayKeepsLessonInMemory()
     qe::SaveLesson(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("one/een\r\nadded/toegevoegd\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), std::string("two/twee\r\n"));
+}
+
+void TestStore::readingAgainAfterSaveGivesWhatReadingGives_data()
+{
+    // Level 1 and 2 as found; what the pupil does; what another program does
+    // after the save.
+    QTest::addColumn<std::string>("level1");
+    QTest::addColumn<std::string>("level2");
+    QTest::addColumn<std::function<void(qe::LessonLists&)>>("change");
+    QTest::addColumn<std::function<void(const QString&)>>("outside");
+    const std::function<void(qe::LessonLists&)> moveFirst = [](qe::LessonLists& lists) {
+        lists[1].push_back(lists[0].front());
+        lists[0].erase(lists[0].begin());
+    };
+    const std::function<void(const QString&)> nothing = [](const QString&) {};
+    QTest::newRow("Windows-1252, no line end at the end")
+        << std::string("caf\xE9/caf\xE9\r\nb/2") << std::string() << moveFirst << nothing;
+    QTest::newRow("UTF-8 with a byte order mark")
+        << std::string("\xEF\xBB\xBF\xC3\xA9t\xC3\xA9/zomer\r\nb/2\r\n") << std::string("c/3\r\n") << moveFirst
+        << nothing;
+    QTest::newRow("UTF-16 little endian")
+        << std::string("\xFF\xFEx\0/\0y\0\r\0\n\0", 12) << std::string() << moveFirst << nothing;
+    QTest::newRow("Windows-1252 that would read as UTF-8")
+        << std::string("a/b\r\n") << std::string() << std::function<void(qe::LessonLists&)>([](qe::LessonLists& l) {
+               l[0].push_back("\xC3\xA9/e");
+           }) << nothing;
+    QTest::newRow("entries holding line breaks")
+        << std::string("a/b\r\n") << std::string() << std::function<void(qe::LessonLists&)>([](qe::LessonLists& l) {
+               l[0].push_back("two\rlines/x");
+               l[1].push_back("three\nlines\r\nhere");
+           }) << nothing;
+    QTest::newRow("a level replaced by another program")
+        << std::string("a/b\r\nc/d\r\n") << std::string() << moveFirst
+        << std::function<void(const QString&)>([](const QString& folder) {
+               WriteBytes(folder + "/1-2.new", "teacher/docent\r\n");
+               QVERIFY(QFile::remove(folder + "/1-2.enn"));
+               QVERIFY(QFile::rename(folder + "/1-2.new", folder + "/1-2.enn"));
+           });
+    QTest::newRow("a level written over in place, another size")
+        << std::string("a/b\r\nc/d\r\n") << std::string() << moveFirst
+        << std::function<void(const QString&)>([](const QString& folder) {
+               QFile file(folder + "/1-1.enn");
+               QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+               file.write("x/y\r\nz/w\r\nv/u\r\n");
+           });
+    QTest::newRow("a level deleted")
+        << std::string("a/b\r\nc/d\r\n") << std::string() << moveFirst
+        << std::function<void(const QString&)>([](const QString& folder) { QVERIFY(QFile::remove(folder + "/1-1.enn")); });
+}
+
+void TestStore::readingAgainAfterSaveGivesWhatReadingGives()
+{
+    QFETCH(std::string, level1);
+    QFETCH(std::string, level2);
+    QFETCH(std::function<void(qe::LessonLists&)>, change);
+    QFETCH(std::function<void(const QString&)>, outside);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), level1);
+    if (!level2.empty())
+        WriteBytes(dir.filePath("1-2.enn"), level2);
+
+    qe::LessonFiles files(dir.path().toStdString());
+    qe::LessonRead lesson = files.ReadLesson(1);
+    change(lesson.levels);
+    files.WriteLesson(1, lesson.levels, lesson.disk);
+    outside(dir.path());
+    const qe::LessonRead again = files.ReadLessonAgain(1, lesson.levels, lesson.disk);
+
+    qe::LessonFiles fresh(dir.path().toStdString());
+    const qe::LessonRead read = fresh.ReadLesson(1);
+    for (int i = 0; i < qe::LevelCount; ++i) {
+        QCOMPARE(again.levels[i], read.levels[i]);
+        QCOMPARE(again.disk[i].state, read.disk[i].state);
+        QCOMPARE(again.disk[i].bytes, read.disk[i].bytes);
+        QVERIFY(again.disk[i].encoding == read.disk[i].encoding);
+    }
 }
 
 void TestStore::codePageRoundTripsEveryByte()

@@ -197,15 +197,15 @@ FileRead MemoryDisk::Read(const std::string& path)
 {
     const Where where = Locate(path, true);
     if (where.error)
-        return {where.error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, where.error};
+        return {where.error == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, where.error, {}};
     const Inode* node = Find(where.path);
     if (!node)
-        return {ReadStatus::Missing, {}, ENOENT};
+        return {ReadStatus::Missing, {}, ENOENT, {}};
     if (node->kind != FileKind::Regular)
-        return {ReadStatus::Unreadable, {}, 0};
+        return {ReadStatus::Unreadable, {}, 0, {}};
     if (!Allows(node->mode, 0400, node->uid == uid_))
-        return {ReadStatus::Unreadable, {}, EACCES};
-    return {ReadStatus::Read, node->data, 0};
+        return {ReadStatus::Unreadable, {}, EACCES, {}};
+    return {ReadStatus::Read, node->data, 0, {}};
 }
 
 std::optional<FileInfo> MemoryDisk::Lstat(const std::string& path, int* error)
