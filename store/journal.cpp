@@ -1,6 +1,7 @@
 #include "store/journal.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace qe {
@@ -143,6 +144,68 @@ std::optional<Journal> ParseJournal(std::string_view bytes)
     if (!reader.Word("end\n") || !reader.AtEnd())
         return std::nullopt;
     return journal;
+}
+
+std::string JournalName(const Journal& journal, std::string_view token)
+{
+    char number[40];
+    std::string name = "." + std::to_string(journal.lesson) + "-save.";
+    name.append(token);
+    std::snprintf(number, sizeof number, ".%llx", static_cast<unsigned long long>(journal.sequence));
+    name += number;
+    for (const auto& entry : journal.entries) {
+        std::snprintf(number, sizeof number, ".%d-%llu-%llx", entry.level,
+                      static_cast<unsigned long long>(entry.size),
+                      static_cast<unsigned long long>(entry.checksum));
+        name += number;
+    }
+    return name + ".journal";
+}
+
+std::optional<NamedJournal> ParseJournalName(std::string_view name, int lesson)
+{
+    const std::string prefix = "." + std::to_string(lesson) + "-save.";
+    constexpr std::string_view suffix = ".journal";
+    if (name.size() <= prefix.size() + suffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const auto dot = rest.find('.');
+        fields.push_back(rest.substr(0, dot));
+        if (dot == std::string_view::npos)
+            break;
+        rest.remove_prefix(dot + 1);
+    }
+    if (fields.size() < 3 || fields.size() > 2 + 5)
+        return std::nullopt;
+    const auto number = [](std::string_view text, int base, std::uint64_t& value) {
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+        return !text.empty() && text.size() <= 20 && ec == std::errc() && ptr == text.data() + text.size();
+    };
+    NamedJournal named;
+    named.token = std::string(fields[0]);
+    named.journal.lesson = lesson;
+    const bool tokenFits = !named.token.empty() && named.token.find_first_not_of(
+        "0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+    if (!tokenFits || !number(fields[1], 16, named.journal.sequence))
+        return std::nullopt;
+    for (std::size_t i = 2; i < fields.size(); ++i) {
+        const std::string_view field = fields[i];
+        const auto dash = field.find('-', 2);
+        JournalEntry entry;
+        if (field.size() < 5 || field[0] < '1' || field[0] > '5' || field[1] != '-' ||
+            dash == std::string_view::npos || !number(field.substr(2, dash - 2), 10, entry.size) ||
+            !number(field.substr(dash + 1), 16, entry.checksum))
+            return std::nullopt;
+        entry.level = field[0] - '0';
+        for (const auto& earlier : named.journal.entries)
+            if (earlier.level == entry.level)
+                return std::nullopt;
+        named.journal.entries.push_back(entry);
+    }
+    return named;
 }
 
 }  // namespace qe

@@ -411,6 +411,42 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     return true;
 }
 
+void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const
+{
+    // Each temporary file is ".<level file name>.<token>.new", the level file
+    // named in any case; one that is gone was renamed over its level file.
+    const int lesson = named.journal.lesson;
+    const std::string end = "." + named.token + ".new";
+    const auto levelNames = [&] {
+        std::array<std::string, LevelCount> found;
+        for (int level = 1; level <= LevelCount; ++level)
+            found[level - 1] = LevelFileName(lesson, level);
+        return found;
+    }();
+    for (auto& entry : named.journal.entries) {
+        const std::string& wanted = levelNames[entry.level - 1];
+        std::string target;
+        for (const auto& name : names) {
+            if (name.size() == wanted.size() + 1 + end.size() && name[0] == '.' && EndsWith(name, end) &&
+                Lowered(name.substr(1, wanted.size())) == wanted) {
+                target = name.substr(1, wanted.size());
+                break;
+            }
+        }
+        if (target.empty()) {
+            const bool exact = std::find(names.begin(), names.end(), wanted) != names.end();
+            target = wanted;
+            for (const auto& name : names)
+                if (!exact && Lowered(name) == wanted) {
+                    target = name;
+                    break;
+                }
+        }
+        entry.target = folder_ + '/' + target;
+        entry.temp = folder_ + "/." + target + end;
+    }
+}
+
 std::vector<std::string> LessonFiles::Recover(int lesson)
 {
     auto names = ops_->ListFolder(folder_);
@@ -442,6 +478,15 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         if (info->kind != FileKind::Regular || info->uid != user) {
             notices.push_back(storetexts::LeftAlone(name, folder == folder_ ? shownFolder_ : folder));
             return;
+        }
+        if (folder == folder_) {
+            if (auto inName = ParseJournalName(name, lesson)) {
+                ResolveNamedJournal(*inName, names);
+                for (const auto& entry : inName->journal.entries)
+                    named.insert(entry.temp);
+                journals.push_back({path, std::move(inName->journal)});
+                return;
+            }
         }
         const FileRead read = ops_->ReadAll(path);
         auto journal = read.status == ReadStatus::Read ? ParseJournal(read.bytes) : std::nullopt;
@@ -611,10 +656,11 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         // 1. New bytes into temporary files beside their targets.
         const std::uint32_t newMode = NewFileMode();
         bool inPlace = false;
+        // One token names the commit: its temporary files and its journal.
+        const std::string token = ops_->RandomToken();
         std::size_t made = 0;
         for (; made < changes.size(); ++made) {
             Change& change = changes[made];
-            const std::string token = ops_->RandomToken();
             change.temp = FolderOf(change.target) + "/." + BaseName(change.target) + "." + token + ".new";
             std::uint32_t mode = newMode;
             std::optional<std::uint32_t> gid;
@@ -643,6 +689,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         for (const auto& change : changes) {
             JournalEntry entry;
             entry.kind = inPlace ? JournalEntry::Kind::Data : JournalEntry::Kind::Rename;
+            entry.level = change.level;
             entry.target = change.target;
             entry.size = change.bytes.size();
             entry.checksum = Checksum(change.bytes);
@@ -681,14 +728,17 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         } else {
             // 2. The journal, 3. one folder sync for it, the temporary files and
             // the previous save's renames, 4. the previous journal goes.
-            const std::string path =
-                folder_ + '/' + JournalPrefix(lesson) + ops_->RandomToken() + ".journal";
             std::set<std::string> folders{folder_};
             for (const auto& change : changes)
                 folders.insert(FolderOf(change.temp));
+            const bool inName = folders.size() == 1;
+            const std::string path = folder_ + '/' +
+                                     (inName ? JournalName(journal, token)
+                                             : JournalPrefix(lesson) + token + ".journal");
             for (const auto& pending : pending_)
                 folders.insert(pending.folders.begin(), pending.folders.end());
-            int error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+            int error = inName ? ops_->CreateFile(path, {}, 0600, std::nullopt, false)
+                               : ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
             for (const auto& folder : folders)
                 if (!error)
                     error = ops_->SyncFolder(folder);

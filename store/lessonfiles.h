@@ -7,26 +7,33 @@
 //
 //   1. Each changed file's new bytes go to a temporary file beside it (in the
 //      folder of the file a link points to), created exclusively under a name
-//      nobody can guess (".1-2.enn.<random>.new"), with the old file's mode
-//      and group, and fsynced.                              1 sync per file
-//   2. A journal ".1-save.<random>.journal" names every temporary file, its
-//      target, its size and checksum, and the checksum of the journal itself;
-//      it is fsynced.                                                1 sync
-//   3. The folder is fsynced. This makes the temporary files and the journal
-//      durable, and also the renames of the previous commit.         1 sync
+//      nobody can guess (".1-2.enn.<token>.new", one random token a commit),
+//      with the old file's mode and group, and fsynced.     1 sync per file
+//   2. A journal names every temporary file with the size and checksum of its
+//      bytes. Where all temporary files lie in the lesson folder, the journal
+//      is an empty file whose name says it all
+//      (".1-save.<token>.<sequence>.1-<size>-<checksum>.2-....journal", see
+//      journal.h): a name cannot be torn, so it needs no sync of its own.
+//      Otherwise (a level linked into another folder) it is a file
+//      ".1-save.<token>.journal" holding paths, sizes and checksums and a
+//      checksum of its own, and it is fsynced.               0 or 1 sync
+//   3. The folder (and any folder of a temporary file) is fsynced. This makes
+//      the temporary files and the journal durable, and also the renames of
+//      the previous commit.                                          1 sync
 //   4. The journal of the previous commit is removed: its renames are durable
 //      now, so it can no longer be needed.
 //   5. The temporary files are renamed over their targets. These renames and
 //      the removal of step 4 are made durable by step 3 of the next commit;
 //      until then this commit's journal stays, so that recovery can finish it.
 //
-// An answer that moves one word changes two files: 4 syncs in all.
+// An answer that moves one word changes two files: 3 syncs in all.
 //
 // Recovery, run before a lesson is read or written, takes every journal of
-// the lesson that is a regular file owned by the user with a valid checksum,
-// oldest first (journals of others, links and torn journals are never acted
-// on). A valid journal was synced after its temporary files, so each of them
-// that still exists held its new bytes then. Per entry:
+// the lesson that is a regular file owned by the user, with a valid name or a
+// valid checksum, oldest first (journals of others, links and torn journals
+// are never acted on). A journal is made after its temporary files were
+// synced, so each of them that still exists held its new bytes then. Per
+// entry:
 //   - temporary file there, regular, ours, bytes as in the journal: to do;
 //   - the same with other bytes: an editor changed the level file in place
 //     after the rename, whose entry was then lost: the commit took place;
@@ -69,6 +76,7 @@
 namespace qe {
 
 struct Journal;
+struct NamedJournal;
 
 using LessonLists = std::array<LevelList, LevelCount>;
 
@@ -174,6 +182,8 @@ private:
     std::string CurrentPath(const NameFound& found) const;
     // `known`: the record of the file, whose bytes need no decoding if unchanged.
     LevelOnDisk ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known = nullptr);
+    // Fills in the paths of a journal kept in its name, from the folder's listing.
+    void ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const;
     bool ApplyJournal(const std::string& path, const Journal& journal,
                       std::vector<std::string>& notices);
     std::string StateJournalPrefix(int lesson) const;

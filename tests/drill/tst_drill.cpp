@@ -1459,7 +1459,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
         // folder sync; nothing else may be left.
         QStringList leftovers = QDir(rig.dir.path()).entryList({"." + QString::number(lesson) + "-*"},
                                                                QDir::Files | QDir::Hidden);
-        const QRegularExpression journal("^\\.\\d+-save\\.\\w+\\.journal$");
+        const QRegularExpression journal("^\\.\\d+-save\\.[-.\\w]+\\.journal$");
         const auto journals = leftovers.filter(journal).size();
         if (journals == 1)
             leftovers.removeIf([&](const QString& name) { return journal.match(name).hasMatch(); });

@@ -181,7 +181,7 @@ void TestFolders::foldersAsFound_data()
             qe::Journal forged;
             forged.sequence = 1;
             forged.lesson = 1;
-            forged.entries.push_back({qe::JournalEntry::Kind::Rename, dir.filePath(".1-1.enn.x.new").toStdString(),
+            forged.entries.push_back({qe::JournalEntry::Kind::Rename, 1, dir.filePath(".1-1.enn.x.new").toStdString(),
                                       dir.filePath("1-1.enn").toStdString(), 10, qe::Checksum("homework\r\n"), {}});
             Add(dir, ".1-save.x.journal", qe::FormatJournal(forged));
         },
