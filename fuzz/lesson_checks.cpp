@@ -662,6 +662,39 @@ void CheckJournal(std::string_view bytes)
     QE_CHECK(back && back->entries.size() == 2 && back->entries[0].target == rename.target &&
              back->entries[0].temp == rename.temp && back->entries[1].data == data.data);
     QE_CHECK(!qe::ParseJournal(std::string_view(text).substr(0, bytes.size() % text.size())));
+
+    // A journal kept in its name: any bytes as a name, and names made from them.
+    const int lesson = made.lesson;
+    if (const auto named = qe::ParseJournalName(bytes, lesson)) {
+        const std::string again = qe::JournalName(named->journal, named->token);
+        const auto reparsed = qe::ParseJournalName(again, lesson);
+        QE_CHECK(reparsed && reparsed->token == named->token &&
+                 reparsed->journal.sequence == named->journal.sequence &&
+                 reparsed->journal.entries.size() == named->journal.entries.size());
+        QE_CHECK(named->journal.entries.size() <= static_cast<std::size_t>(qe::LevelCount));
+    }
+    qe::Journal inName;
+    inName.lesson = lesson;
+    inName.sequence = ~std::uint64_t{0} - bytes.size();
+    for (int level = 1; level <= qe::LevelCount; ++level) {
+        if ((bytes.size() >> level) & 1)
+            continue;
+        qe::JournalEntry entry;
+        entry.level = level;
+        entry.size = bytes.empty() ? ~std::uint64_t{0} : bytes.size() * 977u;
+        entry.checksum = qe::Checksum(bytes.substr(0, bytes.size() / static_cast<std::size_t>(level)));
+        inName.entries.push_back(entry);
+    }
+    const std::string name = qe::JournalName(inName, "0123456789az");
+    QE_CHECK(name.size() <= 255);  // NAME_MAX
+    const auto fromName = qe::ParseJournalName(name, lesson);
+    QE_CHECK(fromName && fromName->token == "0123456789az" && fromName->journal.sequence == inName.sequence &&
+             fromName->journal.entries.size() == inName.entries.size());
+    for (std::size_t i = 0; fromName && i < inName.entries.size(); ++i)
+        QE_CHECK(fromName->journal.entries[i].level == inName.entries[i].level &&
+                 fromName->journal.entries[i].size == inName.entries[i].size &&
+                 fromName->journal.entries[i].checksum == inName.entries[i].checksum);
+    QE_CHECK(!qe::ParseJournalName(name.substr(0, name.size() - 1 - bytes.size() % 8), lesson));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -148,7 +148,7 @@ std::optional<Journal> ParseJournal(std::string_view bytes)
 
 std::string JournalName(const Journal& journal, std::string_view token)
 {
-    char number[40];
+    char number[64];
     std::string name = "." + std::to_string(journal.lesson) + "-save.";
     name.append(token);
     std::snprintf(number, sizeof number, ".%llx", static_cast<unsigned long long>(journal.sequence));

@@ -188,6 +188,19 @@ void TestFolders::foldersAsFound_data()
         AddNewPair, {},
         {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "homework\r\n"}},
         {"a/b"}, {".1-save.x.journal", ".1-1.enn.x.new"}, false, true};
+    QTest::newRow("a co-user's journal in its name") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, ".1-1.enn.x.new", "homework\r\n");
+            qe::Journal forged;
+            forged.sequence = 1;
+            forged.lesson = 1;
+            forged.entries.push_back({qe::JournalEntry::Kind::Rename, 1, {}, {}, 10, qe::Checksum("homework\r\n"), {}});
+            Add(dir, QString::fromStdString(qe::JournalName(forged, "x")), "");
+        },
+        AddNewPair, {},
+        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "homework\r\n"}},
+        {"a/b"}, {".1-save.x.1.1-10-", ".1-1.enn.x.new"}, false, true};
 
     // A folder that takes no new files: the files are rewritten in place.
     QTest::newRow("folder closed for new files") << Row{
