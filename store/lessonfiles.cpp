@@ -459,9 +459,12 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
     bool changed = false;  // the folder, so that `names` must be listed again
     stuck_.clear();
     const std::uint32_t user = ops_->UserId();
-    std::set<std::string> named;  // temporary files that a journal vouches for
+    // Files recovery must leave as they are: the journals of this program's
+    // own last save (finished, waiting for the next sync) and the temporary
+    // files that a journal names.
+    std::set<std::string> accountedFor;
     for (const auto& pending : pending_)
-        named.insert(pending.journal);
+        accountedFor.insert(pending.journal);
 
     struct Found {
         std::string path;
@@ -470,7 +473,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
     std::vector<Found> journals;
     const auto consider = [&](const std::string& folder, const std::string& name) {
         const std::string path = folder + '/' + name;
-        if (named.count(path))
+        if (accountedFor.count(path))
             return;  // the last save of this program: done, waiting for the next sync
         const auto info = ops_->Lstat(path);
         if (!info)
@@ -483,7 +486,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
             if (auto inName = ParseJournalName(name, lesson)) {
                 ResolveNamedJournal(*inName, names);
                 for (const auto& entry : inName->journal.entries)
-                    named.insert(entry.temp);
+                    accountedFor.insert(entry.temp);
                 journals.push_back({path, std::move(inName->journal)});
                 return;
             }
@@ -499,7 +502,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
             return;
         }
         for (const auto& entry : journal->entries)
-            named.insert(entry.temp);
+            accountedFor.insert(entry.temp);
         journals.push_back({path, std::move(*journal)});
     };
 
@@ -532,7 +535,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         if (kind == TempName::No)
             continue;
         const std::string path = folder_ + '/' + name;
-        if (named.count(path))
+        if (accountedFor.count(path))
             continue;
         const auto info = ops_->Lstat(path);
         if (!info)
