@@ -734,14 +734,21 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             std::set<std::string> folders{folder_};
             for (const auto& change : changes)
                 folders.insert(FolderOf(change.temp));
-            const bool inName = folders.size() == 1;
-            const std::string path = folder_ + '/' +
-                                     (inName ? JournalName(journal, token)
-                                             : JournalPrefix(lesson) + token + ".journal");
             for (const auto& pending : pending_)
                 folders.insert(pending.folders.begin(), pending.folders.end());
-            int error = inName ? ops_->CreateFile(path, {}, 0600, std::nullopt, false)
-                               : ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+            std::string path;
+            int error = ENAMETOOLONG;
+            if (std::all_of(changes.begin(), changes.end(),
+                            [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
+                path = folder_ + '/' + JournalName(journal, token);
+                error = ops_->CreateFile(path, {}, 0600, std::nullopt, false);
+            }
+            if (error == ENAMETOOLONG) {
+                // Links into other folders, or names too long for this file
+                // system (some allow only 143 bytes): a journal with contents.
+                path = folder_ + '/' + JournalPrefix(lesson) + token + ".journal";
+                error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+            }
             for (const auto& folder : folders)
                 if (!error)
                     error = ops_->SyncFolder(folder);

@@ -33,6 +33,7 @@ public:
     std::function<bool(const std::string&)> failWrite;   // true: creating this file fails
     int failure = ENOSPC;
     std::function<bool(const std::string&)> throwOnRead;  // true: this read runs out of memory
+    std::function<void(const std::string&, std::string_view)> onCreate;  // sees what is created
 
     qe::FileRead ReadAll(const std::string& path) override
     {
@@ -45,6 +46,8 @@ public:
     {
         if (failWrite && failWrite(path))
             return failure;
+        if (onCreate)
+            onCreate(path, bytes);
         return FileOps::CreateFile(path, bytes, mode, gid, sync);
     }
 };
@@ -106,6 +109,7 @@ private slots:
     void unreadableLevelWithNewWordsRefusesToSave();
     void unreadableLevelThatBecomesReadableIsMerged();
     void readFailurePartWayKeepsLessonInMemory();
+    void journalNameTooLongForTheFolder();
     void readingAgainAfterSaveGivesWhatReadingGives_data();
     void readingAgainAfterSaveGivesWhatReadingGives();
 
@@ -544,6 +548,36 @@ void TestStore::readFailurePartWayKeepsLessonInMemory()
     qe::SaveLesson(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("one/een\r\nadded/toegevoegd\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), std::string("two/twee\r\n"));
+}
+
+void TestStore::journalNameTooLongForTheFolder()
+{
+    // Some file systems take names of at most 143 bytes: the journal then
+    // keeps its contents in the file, and the save and its recovery still work.
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    FaultyOps ops;
+    ops.failure = ENAMETOOLONG;
+    ops.failWrite = [](const std::string& path) { return path.size() - path.rfind('/') - 1 > 143; };
+    std::vector<std::string> journals;
+    ops.onCreate = [&](const std::string& path, std::string_view bytes) {
+        if (EndsWith(path, ".journal"))
+            journals.push_back(std::string(bytes));
+    };
+    {
+        qe::LessonFiles files(dir.path().toStdString(), &ops);
+        qe::LessonRead lesson = files.ReadLesson(1);
+        lesson.levels[1].push_back(lesson.levels[0].front());
+        lesson.levels[0].erase(lesson.levels[0].begin());
+        files.WriteLesson(1, lesson.levels, lesson.disk);
+        QCOMPARE(journals.size(), std::size_t{1});
+        const auto journal = qe::ParseJournal(journals.front());
+        QVERIFY(journal.has_value());
+        QCOMPARE(journal->entries.size(), std::size_t{5});  // the first save makes levels 2 to 5
+    }
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
 }
 
 void TestStore::readingAgainAfterSaveGivesWhatReadingGives_data()
