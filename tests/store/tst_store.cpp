@@ -22,8 +22,11 @@ using qe::test::WriteBytes;
 
 Q_DECLARE_METATYPE(LevelList)
 Q_DECLARE_METATYPE(std::string)
-Q_DECLARE_METATYPE(std::function<void(qe::LessonLists&)>)
-Q_DECLARE_METATYPE(std::function<void(const QString&)>)
+// Plain names: the meta-type system wants them normalized.
+using ChangeLists = std::function<void(qe::LessonLists&)>;
+using ChangeFolder = std::function<void(const QString&)>;
+Q_DECLARE_METATYPE(ChangeLists)
+Q_DECLARE_METATYPE(ChangeFolder)
 
 namespace {
 
@@ -586,13 +589,13 @@ void TestStore::readingAgainAfterSaveGivesWhatReadingGives_data()
     // after the save.
     QTest::addColumn<std::string>("level1");
     QTest::addColumn<std::string>("level2");
-    QTest::addColumn<std::function<void(qe::LessonLists&)>>("change");
-    QTest::addColumn<std::function<void(const QString&)>>("outside");
-    const std::function<void(qe::LessonLists&)> moveFirst = [](qe::LessonLists& lists) {
+    QTest::addColumn<ChangeLists>("change");
+    QTest::addColumn<ChangeFolder>("outside");
+    const ChangeLists moveFirst = [](qe::LessonLists& lists) {
         lists[1].push_back(lists[0].front());
         lists[0].erase(lists[0].begin());
     };
-    const std::function<void(const QString&)> nothing = [](const QString&) {};
+    const ChangeFolder nothing = [](const QString&) {};
     QTest::newRow("Windows-1252, no line end at the end")
         << std::string("caf\xE9/caf\xE9\r\nb/2") << std::string() << moveFirst << nothing;
     QTest::newRow("UTF-8 with a byte order mark")
@@ -601,39 +604,39 @@ void TestStore::readingAgainAfterSaveGivesWhatReadingGives_data()
     QTest::newRow("UTF-16 little endian")
         << std::string("\xFF\xFEx\0/\0y\0\r\0\n\0", 12) << std::string() << moveFirst << nothing;
     QTest::newRow("Windows-1252 that would read as UTF-8")
-        << std::string("a/b\r\n") << std::string() << std::function<void(qe::LessonLists&)>([](qe::LessonLists& l) {
+        << std::string("a/b\r\n") << std::string() << ChangeLists([](qe::LessonLists& l) {
                l[0].push_back("\xC3\xA9/e");
            }) << nothing;
     QTest::newRow("entries holding line breaks")
-        << std::string("a/b\r\n") << std::string() << std::function<void(qe::LessonLists&)>([](qe::LessonLists& l) {
+        << std::string("a/b\r\n") << std::string() << ChangeLists([](qe::LessonLists& l) {
                l[0].push_back("two\rlines/x");
                l[1].push_back("three\nlines\r\nhere");
            }) << nothing;
     QTest::newRow("a level replaced by another program")
         << std::string("a/b\r\nc/d\r\n") << std::string() << moveFirst
-        << std::function<void(const QString&)>([](const QString& folder) {
+        << ChangeFolder([](const QString& folder) {
                WriteBytes(folder + "/1-2.new", "teacher/docent\r\n");
                QVERIFY(QFile::remove(folder + "/1-2.enn"));
                QVERIFY(QFile::rename(folder + "/1-2.new", folder + "/1-2.enn"));
            });
     QTest::newRow("a level written over in place, another size")
         << std::string("a/b\r\nc/d\r\n") << std::string() << moveFirst
-        << std::function<void(const QString&)>([](const QString& folder) {
+        << ChangeFolder([](const QString& folder) {
                QFile file(folder + "/1-1.enn");
                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
                file.write("x/y\r\nz/w\r\nv/u\r\n");
            });
     QTest::newRow("a level deleted")
         << std::string("a/b\r\nc/d\r\n") << std::string() << moveFirst
-        << std::function<void(const QString&)>([](const QString& folder) { QVERIFY(QFile::remove(folder + "/1-1.enn")); });
+        << ChangeFolder([](const QString& folder) { QVERIFY(QFile::remove(folder + "/1-1.enn")); });
 }
 
 void TestStore::readingAgainAfterSaveGivesWhatReadingGives()
 {
     QFETCH(std::string, level1);
     QFETCH(std::string, level2);
-    QFETCH(std::function<void(qe::LessonLists&)>, change);
-    QFETCH(std::function<void(const QString&)>, outside);
+    QFETCH(ChangeLists, change);
+    QFETCH(ChangeFolder, outside);
     QTemporaryDir dir;
     WriteBytes(dir.filePath("1-1.enn"), level1);
     if (!level2.empty())
