@@ -140,10 +140,12 @@ FileRead FileOps::ReadAll(const std::string& path)
     }
 }
 
-std::optional<FileInfo> FileOps::Lstat(const std::string& path, int* error)
+namespace {
+
+std::optional<FileInfo> InfoBy(int (*look)(const char*, struct stat*), const std::string& path, int* error)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (look(path.c_str(), &st) != 0) {
         if (error)
             *error = errno;
         return std::nullopt;
@@ -151,15 +153,16 @@ std::optional<FileInfo> FileOps::Lstat(const std::string& path, int* error)
     return InfoOf(st);
 }
 
+}  // namespace
+
+std::optional<FileInfo> FileOps::Lstat(const std::string& path, int* error)
+{
+    return InfoBy(::lstat, path, error);
+}
+
 std::optional<FileInfo> FileOps::Stat(const std::string& path, int* error)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (error)
-            *error = errno;
-        return std::nullopt;
-    }
-    return InfoOf(st);
+    return InfoBy(::stat, path, error);
 }
 
 std::vector<std::string> FileOps::ListFolder(const std::string& folder)

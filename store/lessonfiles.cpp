@@ -104,13 +104,6 @@ bool ReadsBackAs(const LevelList& list, std::string_view formatted)
            formatted.find('\0') == std::string_view::npos;
 }
 
-// Only bytes from 0x80 up can make Windows-1252 text look like UTF-8 or a
-// byte order mark.
-bool HasHighBytes(std::string_view bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 // What one changed level needs in the commit.
 struct Change {
     int level = 0;
@@ -179,7 +172,7 @@ std::string LessonFiles::StateJournalPrefix(int lesson) const
 }
 
 std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson,
-                                                                     const std::vector<std::string>& names)
+                                                                     const std::vector<std::string>& names) const
 {
     std::array<NameFound, LevelCount> found;
     std::array<std::string, LevelCount> wanted;
@@ -213,14 +206,6 @@ std::string LessonFiles::PathOf(int lesson, int level)
     return folder_ + '/' + FindNames(lesson, ops_->ListFolder(folder_))[level - 1].name;
 }
 
-std::string LessonFiles::CurrentPath(const NameFound& found) const
-{
-    // While a crashed save cannot be finished, its new file is the level.
-    const std::string path = folder_ + '/' + found.name;
-    const auto it = stuck_.find(path);
-    return it == stuck_.end() ? path : it->second.temp;
-}
-
 LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known)
 {
     LevelOnDisk level;
@@ -236,7 +221,11 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
     if (!found.clash.empty())
         return protect(storetexts::ReasonTwoNames(found.clash));
 
-    FileRead read = ops_->ReadAll(CurrentPath(found));
+    // While a crashed save cannot be finished, its new file is the level.
+    std::string path = folder_ + '/' + found.name;
+    if (const auto it = stuck_.find(path); it != stuck_.end())
+        path = it->second.temp;
+    FileRead read = ops_->ReadAll(path);
     if (read.status == ReadStatus::Missing)
         return level;
     if (read.status == ReadStatus::Unreadable)
@@ -281,19 +270,15 @@ LevelFile LessonFiles::ReadLevel(int lesson, int level)
 
 LessonRead LessonFiles::ReadLesson(int lesson)
 {
-    LessonRead result;
-    auto names = ops_->ListFolder(folder_);
-    result.notices = Recover(lesson, names);
-    const auto found = FindNames(lesson, names);
-    for (int i = 0; i < LevelCount; ++i) {
-        result.disk[i] = ReadOne(found[i], &result.levels[i]);
-        if (result.disk[i].state == LevelOnDisk::State::Protected)
-            result.notices.push_back(result.disk[i].problem);
-    }
-    return result;
+    return ReadLevels(lesson, nullptr, nullptr);
 }
 
 LessonRead LessonFiles::ReadLessonAgain(int lesson, LessonLists& levels, LessonOnDisk& disk)
+{
+    return ReadLevels(lesson, &levels, &disk);
+}
+
+LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonOnDisk* savedDisk)
 {
     LessonRead result;
     auto names = ops_->ListFolder(folder_);
@@ -303,10 +288,11 @@ LessonRead LessonFiles::ReadLessonAgain(int lesson, LessonLists& levels, LessonO
     for (int i = 0; i < LevelCount; ++i) {
         // The save left each list exactly as its file reads back, so a file
         // that is still the one it left needs no reading.
-        const LevelOnDisk& record = disk[i];
-        if (found[i].clash.empty() && found[i].name == record.name && !stuck_.count(folder_ + '/' + found[i].name)) {
+        if (savedDisk && found[i].clash.empty() && found[i].name == (*savedDisk)[i].name &&
+            !stuck_.count(folder_ + '/' + found[i].name)) {
+            const LevelOnDisk& record = (*savedDisk)[i];
             int error = 0;
-            const auto now = ops_->Stat(CurrentPath(found[i]), &error);
+            const auto now = ops_->Stat(folder_ + '/' + found[i].name, &error);
             keep[i] = record.state == LevelOnDisk::State::Read
                           ? now && record.stamp && SameStamp(*now, *record.stamp)
                           : record.state == LevelOnDisk::State::Missing && !now && error == ENOENT;
@@ -317,11 +303,12 @@ LessonRead LessonFiles::ReadLessonAgain(int lesson, LessonLists& levels, LessonO
         if (result.disk[i].state == LevelOnDisk::State::Protected)
             result.notices.push_back(result.disk[i].problem);
     }
+    // Only now that every read has succeeded: nothing is moved out before.
     for (int i = 0; i < LevelCount; ++i) {
         if (!keep[i])
             continue;
-        result.levels[i] = std::move(levels[i]);
-        result.disk[i] = std::move(disk[i]);
+        result.levels[i] = std::move((*savedLevels)[i]);
+        result.disk[i] = std::move((*savedDisk)[i]);
     }
     return result;
 }
@@ -417,30 +404,16 @@ void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std
     // named in any case; one that is gone was renamed over its level file.
     const int lesson = named.journal.lesson;
     const std::string end = "." + named.token + ".new";
-    const auto levelNames = [&] {
-        std::array<std::string, LevelCount> found;
-        for (int level = 1; level <= LevelCount; ++level)
-            found[level - 1] = LevelFileName(lesson, level);
-        return found;
-    }();
+    const auto levelNames = FindNames(lesson, names);
     for (auto& entry : named.journal.entries) {
-        const std::string& wanted = levelNames[entry.level - 1];
-        std::string target;
+        const std::string wanted = LevelFileName(lesson, entry.level);
+        std::string target = levelNames[entry.level - 1].name;
         for (const auto& name : names) {
             if (name.size() == wanted.size() + 1 + end.size() && name[0] == '.' && EndsWith(name, end) &&
                 Lowered(name.substr(1, wanted.size())) == wanted) {
                 target = name.substr(1, wanted.size());
                 break;
             }
-        }
-        if (target.empty()) {
-            const bool exact = std::find(names.begin(), names.end(), wanted) != names.end();
-            target = wanted;
-            for (const auto& name : names)
-                if (!exact && Lowered(name) == wanted) {
-                    target = name;
-                    break;
-                }
         }
         entry.target = folder_ + '/' + target;
         entry.temp = folder_ + "/." + target + end;
@@ -615,7 +588,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         }
         if (encoding != TextEncoding::Windows1252)
             bytes = EncodeLevelText(bytes, encoding);
-        else if (HasHighBytes(bytes) && DecodeLevelBytes(bytes).encoding != TextEncoding::Windows1252) {
+        else if (!ReadsBackAsWindows1252(bytes)) {
             // Words whose Windows-1252 bytes read as UTF-8 or start like a
             // byte order mark ("Ã©", "ÿþ") would come back changed: such a
             // file is written in UTF-8 with a byte order mark instead.

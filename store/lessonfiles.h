@@ -178,8 +178,9 @@ private:
 
     // `names`: the folder's listing; brought up to date when recovery changed it.
     std::vector<std::string> Recover(int lesson, std::vector<std::string>& names);
-    std::array<NameFound, LevelCount> FindNames(int lesson, const std::vector<std::string>& names);
-    std::string CurrentPath(const NameFound& found) const;
+    std::array<NameFound, LevelCount> FindNames(int lesson, const std::vector<std::string>& names) const;
+    // ReadLesson, keeping the saved lists of files that are as the save left them.
+    LessonRead ReadLevels(int lesson, LessonLists* savedLevels, LessonOnDisk* savedDisk);
     // `known`: the record of the file, whose bytes need no decoding if unchanged.
     LevelOnDisk ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known = nullptr);
     // Fills in the paths of a journal kept in its name, from the folder's listing.

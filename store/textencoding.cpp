@@ -245,6 +245,14 @@ DecodedLevel DecodeLevelBytes(std::string_view bytes)
     return DecodeUtf8OrWindows1252(bytes, false);
 }
 
+bool ReadsBackAsWindows1252(std::string_view bytes)
+{
+    // Only bytes from 0x80 up can form UTF-8 sequences or a byte order mark.
+    const bool ascii = std::none_of(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return ascii || DecodeLevelBytes(bytes).encoding == TextEncoding::Windows1252;
+}
+
 std::string EncodeLevelText(std::string_view windows1252, TextEncoding encoding)
 {
     std::string out;

@@ -36,6 +36,10 @@ struct DecodedLevel {
 // and a save would lose the rest), or when the file is broken.
 DecodedLevel DecodeLevelBytes(std::string_view bytes);
 
+// Whether Windows-1252 bytes written as they are would be read back as
+// Windows-1252, not taken for UTF-8 or a byte order mark ("Ã©", "ÿþ").
+bool ReadsBackAsWindows1252(std::string_view bytes);
+
 // Windows-1252 text written in `encoding`, with its byte order mark if it has
 // one. EncodeLevelText(d.text, d.encoding) gives back the very bytes of every
 // file that DecodeLevelBytes read with ok.

@@ -174,8 +174,10 @@ void TestFolders::foldersAsFound_data()
     QTest::newRow("a folder named like a new file") << Row{
         [](QDir& dir) { dir.mkdir(".1-1.enn.new"); }, AddNewPair, {},
         {{".1-1.enn.new", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {".1-1.enn.new"}};
-    QTest::newRow("a co-user's journal and new file") << Row{
-        [](QDir& dir) {
+    // A co-user's new file for level 1 and a journal that would put it in
+    // place, with its contents or in its name: neither is acted on.
+    const auto coUsersSave = [](bool inName) {
+        return [inName](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
             Add(dir, ".1-1.enn.x.new", "homework\r\n");
             qe::Journal forged;
@@ -183,24 +185,20 @@ void TestFolders::foldersAsFound_data()
             forged.lesson = 1;
             forged.entries.push_back({qe::JournalEntry::Kind::Rename, 1, dir.filePath(".1-1.enn.x.new").toStdString(),
                                       dir.filePath("1-1.enn").toStdString(), 10, qe::Checksum("homework\r\n"), {}});
-            Add(dir, ".1-save.x.journal", qe::FormatJournal(forged));
-        },
-        AddNewPair, {},
-        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "homework\r\n"}},
-        {"a/b"}, {".1-save.x.journal", ".1-1.enn.x.new"}, false, true};
-    QTest::newRow("a co-user's journal in its name") << Row{
-        [](QDir& dir) {
-            Add(dir, "1-1.enn", "a/b\r\n");
-            Add(dir, ".1-1.enn.x.new", "homework\r\n");
-            qe::Journal forged;
-            forged.sequence = 1;
-            forged.lesson = 1;
-            forged.entries.push_back({qe::JournalEntry::Kind::Rename, 1, {}, {}, 10, qe::Checksum("homework\r\n"), {}});
-            Add(dir, QString::fromStdString(qe::JournalName(forged, "x")), "");
-        },
-        AddNewPair, {},
-        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "homework\r\n"}},
-        {"a/b"}, {".1-save.x.1.1-10-", ".1-1.enn.x.new"}, false, true};
+            if (inName)
+                Add(dir, QString::fromStdString(qe::JournalName(forged, "x")), "");
+            else
+                Add(dir, ".1-save.x.journal", qe::FormatJournal(forged));
+        };
+    };
+    const std::map<QString, std::string> coUsersLeftAlone{{"1-1.enn", "a/b\r\nnew/nieuw\r\n"},
+                                                          {".1-1.enn.x.new", "homework\r\n"}};
+    QTest::newRow("a co-user's journal and new file")
+        << Row{coUsersSave(false), AddNewPair, {}, coUsersLeftAlone,
+               {"a/b"}, {".1-save.x.journal", ".1-1.enn.x.new"}, false, true};
+    QTest::newRow("a co-user's journal in its name")
+        << Row{coUsersSave(true), AddNewPair, {}, coUsersLeftAlone,
+               {"a/b"}, {".1-save.x.1.1-10-", ".1-1.enn.x.new"}, false, true};
 
     // A folder that takes no new files: the files are rewritten in place.
     QTest::newRow("folder closed for new files") << Row{

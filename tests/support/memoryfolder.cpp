@@ -347,24 +347,36 @@ void MemoryDisk::Replay(const DiskOp& op, const std::string* tornBytes)
     Apply(op, tornBytes);
 }
 
-int MemoryDisk::Create(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                       std::optional<std::uint32_t> gid, bool sync)
+int MemoryDisk::FreeName(const std::string& path, Where& where) const
 {
-    const Where where = Locate(path, false);
+    where = Locate(path, false);
     if (where.error)
         return where.error;
     if (const int error = FolderWritable(ParentOf(where.path)))
         return error;
-    if (names_.count(where.path))
-        return EEXIST;
+    return names_.count(where.path) ? EEXIST : 0;
+}
 
+DiskOp MemoryDisk::NewEntry(const std::string& resolved, FileKind kind, std::uint32_t mode)
+{
     DiskOp create;
     create.kind = DiskOp::Kind::Create;
-    create.path = where.path;
+    create.path = resolved;
     create.inode = nextInode_++;
-    create.fileKind = FileKind::Regular;
-    create.mode = mode & 07777;
+    create.fileKind = kind;
+    create.mode = mode;
     create.uid = uid_;
+    create.gid = gid_;
+    return create;
+}
+
+int MemoryDisk::Create(const std::string& path, std::string_view bytes, std::uint32_t mode,
+                       std::optional<std::uint32_t> gid, bool sync)
+{
+    Where where;
+    if (const int error = FreeName(path, where))
+        return error;
+    DiskOp create = NewEntry(where.path, FileKind::Regular, mode & 07777);
     create.gid = gid && (*gid == gid_ || *gid == extraGroup) ? *gid : gid_;
     const std::uint64_t inode = create.inode;
     if (const int error = Change(std::move(create)))
@@ -531,15 +543,7 @@ int MemoryDisk::MakeFolders(const std::string& folder)
         }
         if (const int error = FolderWritable(ParentOf(where.path)))
             return error;
-        DiskOp create;
-        create.kind = DiskOp::Kind::Create;
-        create.path = where.path;
-        create.inode = nextInode_++;
-        create.fileKind = FileKind::Directory;
-        create.mode = 0700;
-        create.uid = uid_;
-        create.gid = gid_;
-        if (const int error = Change(std::move(create)))
+        if (const int error = Change(NewEntry(where.path, FileKind::Directory, 0700)))
             return error;
     }
     return 0;
@@ -547,21 +551,10 @@ int MemoryDisk::MakeFolders(const std::string& folder)
 
 int MemoryDisk::MakeLink(const std::string& path, const std::string& target)
 {
-    const Where where = Locate(path, false);
-    if (where.error)
-        return where.error;
-    if (const int error = FolderWritable(ParentOf(where.path)))
+    Where where;
+    if (const int error = FreeName(path, where))
         return error;
-    if (names_.count(where.path))
-        return EEXIST;
-    DiskOp create;
-    create.kind = DiskOp::Kind::Create;
-    create.path = where.path;
-    create.inode = nextInode_++;
-    create.fileKind = FileKind::Link;
-    create.mode = 0777;
-    create.uid = uid_;
-    create.gid = gid_;
+    DiskOp create = NewEntry(where.path, FileKind::Link, 0777);
     create.linkTarget = target;
     return Change(std::move(create));
 }

@@ -139,6 +139,10 @@ private:
     Inode* Find(const std::string& resolved, std::uint64_t* inode = nullptr);
     FileInfo InfoOf(std::uint64_t number, const Inode& inode) const;
     int FolderWritable(const std::string& resolved) const;
+    // 0 when a new name may be made at `path` (located into `where`), else why not.
+    int FreeName(const std::string& path, Where& where) const;
+    // The creation of a new file, folder or link of this user, with a fresh inode.
+    DiskOp NewEntry(const std::string& resolved, FileKind kind, std::uint32_t mode);
     int Change(DiskOp op, const std::string* tornBytes = nullptr);
     void Apply(const DiskOp& op, const std::string* tornBytes);
     std::int64_t Tick() { return clockNs_ += 1000; }
