@@ -1,4 +1,5 @@
 // Quillex Engels: start-up and shutdown.
+#include "app/companions.h"
 #include "app/startup.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<qe::TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
+    qe::AddCompanionCommands(*mainWindow);
 
     // Ending the session or being told to stop never waits for the user: the
     // lesson in use is saved, or rescued when that fails, and the program ends.

@@ -59,6 +59,12 @@ inline constexpr QLatin1String RescueNoteLevelUnreadable{
     "Het bestand %1 kon bij het laden niet gelezen worden: hier staan alleen de woorden die er "
     "daarna in kwamen; het bestand in de lessenmap is niet veranderd.\n"};
 
+// Commands beyond the fixed controls, in the context menu with their keys.
+inline constexpr QLatin1String CommandHelp{"Handleiding"};
+// The manual window, titled in the manual's language.
+inline constexpr QLatin1String HelpTitleDutch{"Handleiding"};
+inline constexpr QLatin1String HelpTitleEnglish{"Manual"};
+
 // Main window, for screen readers.
 inline constexpr QLatin1String AccessiblePreviousTranslation{"Vorige vertaling"};
 inline constexpr QLatin1String AccessiblePreviousTranslationDescription{"De goede vertaling van het vorige woord."};
