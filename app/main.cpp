@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     // --help and --version answer before any window or file.
     if (const auto exitCode = qe::AnswerCommandLine(argc, argv))
         return *exitCode;
+    if (const auto exitCode = qe::RefuseWithoutDisplay(argc, argv))
+        return *exitCode;
 
     qe::Application app(argc, argv);
     qe::SetApplicationIdentity();

@@ -1,5 +1,6 @@
 #include "platform/commandline.h"
 
+#include "platform/programtexts.h"
 #include "platform/translations.h"
 
 #include <QCommandLineParser>
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace qe {
 
@@ -77,6 +80,28 @@ std::optional<int> AnswerCommandLine(int argc, char** argv)
                                                                     QCoreApplication::applicationVersion());
     std::fputs(answer.toLocal8Bit().constData(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::optional<int> RefuseWithoutDisplay(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return std::nullopt;
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("QT_QPA_PLATFORM")) {
+        const QString platform = QString::fromLocal8Bit(std::getenv("QT_QPA_PLATFORM"));
+        if (!platform.startsWith(QLatin1String("xcb")) && !platform.startsWith(QLatin1String("wayland")))
+            return std::nullopt;
+    }
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY"))
+        return std::nullopt;
+    const bool dutch = QLocale::system().language() == QLocale::Dutch;
+    const QString line = dutch ? qe::NoDisplayDutch : qe::NoDisplayEnglish;
+    std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    return 1;
 }
 
 }  // namespace qe

@@ -20,4 +20,12 @@ inline constexpr QLatin1String MakerNotice{"Quillex Engels wordt gemaakt door he
 // The maker's web address.
 inline constexpr QLatin1String WebAddress{"quillex-engels.example.org"};
 
+// Started without a display, on standard error, in the desktop's language.
+inline constexpr QLatin1String NoDisplayDutch{
+    "Quillex Engels: geen beeldscherm gevonden (DISPLAY en WAYLAND_DISPLAY zijn leeg); "
+    "start het programma in een grafische sessie."};
+inline constexpr QLatin1String NoDisplayEnglish{
+    "Quillex Engels: no display found (DISPLAY and WAYLAND_DISPLAY are empty); "
+    "start the program in a graphical session."};
+
 }  // namespace qe

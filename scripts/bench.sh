@@ -29,7 +29,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 repeats=${1:-11}
 build=${QE_BENCH_BUILD:-$here/build-bench}
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF -DQE_BUILD_BENCH=ON >/dev/null
 parts=" ${QE_BENCH_PARTS:-start answer add print} "
 has() { [[ $parts == *" $1 "* ]]; }
 targets=(qe_lesson_bench qe_slowsync)

@@ -98,7 +98,7 @@ field() {
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libc6 libstdc++6 \
-           qt6-translations-l10n; do
+           qt6-translations-l10n fonts-liberation; do
     [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] \
         || fail "Depends lacks $lib: $depends"
 done
@@ -132,6 +132,21 @@ for command in usr/bin/quillex-engels usr/libexec/quillex-engels/quillex-engels;
     done
 done
 note "--help and --version print and leave an empty folder empty"
+
+# Without a display (started over ssh, from a text console) the program says
+# so in one line and ends with 1, instead of the toolkit's abort (134).
+for command in usr/bin/quillex-engels usr/libexec/quillex-engels/quillex-engels; do
+    home="$QE_SCRATCH/no-display"
+    mkdir -p "$home"
+    status=0
+    out=$(cd "$home" && env -i "PATH=/usr/bin:/bin" "HOME=$home" "LANG=C.UTF-8" \
+              "$root/$command" 2>&1) || status=$?
+    [ "$status" -eq 1 ] || fail "$command without a display ended with $status: $out"
+    [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] && [[ "$out" == *"no display"* ]] \
+        || fail "$command without a display printed: $out"
+    rm -rf "$home"
+done
+note "without a display the program says so in one line and ends with 1"
 
 qe_display
 
