@@ -13,13 +13,16 @@
 #                 measured the same way; target at most 1.2 times
 #   answer        one right answer in random order (the word moves, the lesson
 #                 is saved and read back, the next word drawn) for lessons of
-#                 100, 10,000 and 100,000 words, beside the bare file work:
-#                 the same five files written with fsync and rename, read back
-#                 and split into lines; target at most 1.5 times
+#                 100, 10,000 and 100,000 words, beside what a durable answer
+#                 must do at the least: the two changed level files written
+#                 with fsync, renamed, one folder sync, both read back and
+#                 split into lines. Program and yardstick answer in turns, with
+#                 a pause between steps as a pupil types; target at most 1.2
+#                 times at 100 words, 1.5 times at 10,000 and 100,000
 #   answer, slow disk   the same with every sync made 15 ms slower
 #                 (QE_SLOW_SYNC_MS; bench/slowsync.cpp, preloaded), as on a
 #                 USB stick or an old hard disk, beside the yardstick on the
-#                 same slow disk; target at most 0.8 times
+#                 same slow disk; target at most 1.0 times
 #   add           adding a pair (append, save, read back, next word)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
@@ -35,7 +38,7 @@ has() { [[ $parts == *" $1 "* ]]; }
 targets=(qe_lesson_bench qe_slowsync)
 has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
 has print && targets+=(qe_print_bench)
-cmake --build "$build" --target "${targets[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 slow_ms=${QE_SLOW_SYNC_MS:-15}
 
 base=${QE_BENCH_DIR:-$build}
@@ -45,6 +48,7 @@ xvfb_pid=
 cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
+  [ -z "${run_dir:-}" ] || rm -rf "$run_dir"
 }
 trap cleanup EXIT
 
@@ -62,13 +66,15 @@ if has start; then
   export DISPLAY=":$n"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-  mkdir -p "$work/start" "$work/home" "$work/run"
-  chmod 700 "$work/run"
+  # The runtime folder on a RAM disk, as a desktop session has it.
+  run_dir=$(mktemp -d /dev/shm/qe-bench-run.XXXXXX)
+  mkdir -p "$work/start" "$work/home"
+  chmod 700 "$run_dir"
   awk 'BEGIN { for (i = 0; i < 10000; i++) printf "word%06d;other%d/woord%06d\r\n", i, i % 7, i }' \
     >"$work/start/1-1.enn"
   cp "$work/start/1-1.enn" "$work/lesson-10000"
   start_one() {  # start_one PROGRAM -> "ms kib"
-    (cd "$work/start" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb \
+    (cd "$work/start" && env HOME="$work/home" XDG_RUNTIME_DIR="$run_dir" QT_QPA_PLATFORM=xcb \
       "$build/bench/qe_bench_window" 30000 "$1")
   }
   : >"$work/program.times"
@@ -89,6 +95,11 @@ fi
 
 # --- The lesson store and the drill, in-process.
 # The syncs are counted by the slow-disk shim, which waits 0 ms on the plain disk.
+versus() {  # versus ENTRIES [SYNC_MS] -> "program_ms yardstick_ms program_syncs yardstick_syncs"
+  LD_PRELOAD="$build/bench/libqe_slowsync.so" QE_SLOW_SYNC_MS="${2:-0}" \
+    "$build/bench/qe_lesson_bench" versus "$1" "$repeats" "$work/versus-$1"
+  rm -rf "${work:?}/versus-$1"
+}
 bench() {  # bench MODE ENTRIES [SYNC_MS] -> "median_ms min_ms kib syncs_per_repeat"
   LD_PRELOAD="$build/bench/libqe_slowsync.so" QE_SLOW_SYNC_MS="${3:-0}" \
     "$build/bench/qe_lesson_bench" "$1" "$2" "$repeats" "$work/$1-$2"
@@ -107,19 +118,20 @@ if has start; then
     "$(verdict "$start_ratio" 1.2)" "$(kib_to_mib "$program_kib")" "$(kib_to_mib "$dialog_kib")" "-"
 fi
 if has answer; then
+  # Times from the two in turns; peak memory from a short run of each alone.
+  peak() { bench "$1" "$2" | cut -d' ' -f3; }
   for size in 100 10000 100000; do
-    read -r a_ms _ a_kib a_syncs < <(bench answer "$size")
-    read -r b_ms _ b_kib b_syncs < <(bench bare "$size")
+    read -r a_ms b_ms a_syncs b_syncs < <(versus "$size")
     r=$(ratio "$a_ms" "$b_ms")
-    row "answer in random order, $size" "$a_ms ms" "$b_ms ms" "$r" "$(verdict "$r" 1.5)" \
-      "$(kib_to_mib "$a_kib")" "$(kib_to_mib "$b_kib")" "$a_syncs/$b_syncs"
+    target=1.5; [ "$size" -gt 100 ] || target=1.2
+    row "answer in random order, $size" "$a_ms ms" "$b_ms ms" "$r" "$(verdict "$r" "$target")" \
+      "$(kib_to_mib "$(peak answer "$size")")" "$(kib_to_mib "$(peak bare "$size")")" "$a_syncs/$b_syncs"
   done
   for size in 100 10000 100000; do
-    read -r a_ms _ a_kib a_syncs < <(bench answer "$size" "$slow_ms")
-    read -r b_ms _ b_kib b_syncs < <(bench bare "$size" "$slow_ms")
+    read -r a_ms b_ms a_syncs b_syncs < <(versus "$size" "$slow_ms")
     r=$(ratio "$a_ms" "$b_ms")
-    row "answer, slow disk ($slow_ms ms a sync), $size" "$a_ms ms" "$b_ms ms" "$r" "$(verdict "$r" 0.8)" \
-      "$(kib_to_mib "$a_kib")" "$(kib_to_mib "$b_kib")" "$a_syncs/$b_syncs"
+    row "answer, slow disk ($slow_ms ms a sync), $size" "$a_ms ms" "$b_ms ms" "$r" "$(verdict "$r" 1.0)" \
+      "-" "-" "$a_syncs/$b_syncs"
   done
 fi
 if has add; then
@@ -143,8 +155,9 @@ if has print; then
     "$(verdict "$print_ratio" 1.5)" "$(kib_to_mib "$print_kib")" "$(kib_to_mib "$bare_kib")" "-"
 fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
-printf ' yardstick of start-up: a bare Qt dialog; of an answer: write five files with\n'
-printf ' fsync and rename, read them back and split them into lines; of the\n'
+printf ' yardstick of start-up: a bare Qt dialog; of an answer: write the two changed\n'
+printf ' files with fsync, rename them, sync the folder, read them back and split\n'
+printf ' them into lines, in turns with the program; of the\n'
 printf ' printout: the same 40,000 entry lines drawn with a bare QPainter on a\n'
 printf ' QPdfWriter at 1200 dpi; syncs: fsync and fdatasync calls per answer,\n'
 printf ' program/yardstick.)\n'
