@@ -59,12 +59,9 @@ kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 if has start; then
   # --- Start-up, on an X server of our own.
-  n=120
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  . "$here/scripts/xvfb.sh"
+  qe_start_xvfb "$work" 1024x768x24 || exit 1
+  xvfb_pid=$QE_XVFB_PID
 
   # The runtime folder on a RAM disk, as a desktop session has it.
   run_dir=$(mktemp -d /dev/shm/qe-bench-run.XXXXXX)

@@ -10,20 +10,22 @@ bash "$here/scripts/deps.sh" test
 jobs=$(nproc)
 pids=()
 cups_dir=$(mktemp -d "${TMPDIR:-/tmp}/qe-cups.XXXXXX")
+x_dir=$(mktemp -d "${TMPDIR:-/tmp}/qe-x.XXXXXX")
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   sh "$here/scripts/cups-stop.sh" "$cups_dir" >/dev/null 2>&1 || true
+  rm -rf "$x_dir"
 }
 trap cleanup EXIT
 
 # An X server for the package tests; the end-to-end tests start an Xvfb of
 # each test's own.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-pids+=($!)
-export QE_E2E_DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+. "$here/scripts/xvfb.sh"
+own_display=${DISPLAY-}
+qe_start_xvfb "$x_dir" 1280x1024x24 || exit 1
+pids+=("$QE_XVFB_PID")
+export QE_E2E_DISPLAY=$DISPLAY
+if [ -n "$own_display" ]; then DISPLAY=$own_display; else unset DISPLAY; fi
 
 # A print spooler of the tests' own with a PDF printer: its settings
 # (CUPS_SERVER among them) go to every test, so none reaches the system's.

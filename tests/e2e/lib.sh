@@ -79,39 +79,13 @@ trap finish EXIT
 if [ "${QE_E2E_OWN_DISPLAY:-1}" = 0 ] && [ -n "${QE_E2E_DISPLAY:-}" ]; then
   export DISPLAY=$QE_E2E_DISPLAY
 else
-  # Xvfb picks a free display itself and writes its number to fd 3. Two
-  # tests starting at once may race for a number: the loser tries again.
-  for attempt in 1 2 3 4 5; do
-    : >"$work/display"
-    # -noreset: an X server resets when its last client leaves, and refuses
-    # the connections that come meanwhile (a program started right after
-    # another one ended would abort). The torture, in which a copy of the
-    # program is always connected, keeps the reset (QE_XVFB_RESET=1): with
-    # -noreset each of its kills took several times as long.
-    noreset=(-noreset)
-    [ "${QE_XVFB_RESET:-0}" = 1 ] && noreset=()
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp "${noreset[@]}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    own_xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -s "$work/display" ] && break
-      kill -0 "$own_xvfb_pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    if [ -s "$work/display" ]; then
-      DISPLAY=":$(head -n1 "$work/display")"
-      export DISPLAY
-      for _ in $(seq 50); do
-        kill -0 "$own_xvfb_pid" 2>/dev/null || break
-        xdpyinfo >/dev/null 2>&1 && kill -0 "$own_xvfb_pid" 2>/dev/null && break 2
-        sleep 0.1
-      done
-    fi
-    kill "$own_xvfb_pid" 2>/dev/null || true
-    wait "$own_xvfb_pid" 2>/dev/null || true
-    own_xvfb_pid=
-    say "Xvfb attempt $attempt failed: $(cat "$work/xvfb.log")"
-  done
-  [ -n "$own_xvfb_pid" ] || fail "no Xvfb could be started"
+  # shellcheck source=../../scripts/xvfb.sh
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+  # The torture, in which a copy of the program is always connected, keeps
+  # the server's reset (QE_XVFB_RESET=1): with -noreset each of its kills
+  # took several times as long.
+  qe_start_xvfb "$work" 1024x768x24 || fail "no Xvfb could be started"
+  own_xvfb_pid=$QE_XVFB_PID
 fi
 xdpyinfo >/dev/null 2>&1 || fail "no X server on $DISPLAY"
 

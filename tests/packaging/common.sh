@@ -44,16 +44,10 @@ qe_display() {
         export DISPLAY="$QE_E2E_DISPLAY"
     else
         command -v Xvfb >/dev/null || fail "Xvfb is needed (apt-get install xvfb)"
-        local fifo="$QE_SCRATCH/display"
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>"$QE_SCRATCH/xvfb.log" &
-        QE_OWN_XVFB_PID=$!
-        local i
-        for i in $(seq 100); do
-            [ -s "$fifo" ] && break
-            sleep 0.1
-        done
-        [ -s "$fifo" ] || fail "Xvfb did not start: $(cat "$QE_SCRATCH/xvfb.log")"
-        export DISPLAY=":$(head -n1 "$fifo")"
+        # shellcheck source=../../scripts/xvfb.sh
+        . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+        qe_start_xvfb "$QE_SCRATCH" 1024x768x24 || fail "Xvfb did not start"
+        QE_OWN_XVFB_PID=$QE_XVFB_PID
     fi
     xdpyinfo >/dev/null 2>&1 || xwininfo -root >/dev/null 2>&1 || fail "no X server on $DISPLAY"
     note "X display $DISPLAY"
