@@ -19,15 +19,6 @@ namespace {
 // The names found for each level of one lesson, level 1 first.
 using LessonNames = std::array<std::vector<std::string>, LevelCount>;
 
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
-
 // The lesson number at the start of `text` ("12-..."), or 0.
 int LessonAtStart(std::string_view text)
 {
@@ -48,7 +39,7 @@ std::map<int, LessonNames> LevelNamesIn(const std::vector<std::string>& listing)
         const int lesson = LessonAtStart(name);
         if (lesson == 0)
             continue;
-        const std::string lowered = Lowered(name);
+        const std::string lowered = AsciiLowered(name);
         for (int level = 1; level <= LevelCount; ++level)
             if (lowered == LevelFileName(lesson, level))
                 lessons[lesson][level - 1].push_back(name);
