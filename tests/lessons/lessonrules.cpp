@@ -84,11 +84,7 @@ void CheckJudged(std::string_view side, std::string_view sideName, const std::st
 
 std::string JudgeKey(std::string_view alternative)
 {
-    std::string key(alternative);
-    for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return key;
+    return AsciiLowered(alternative);
 }
 
 LessonCheck CheckLesson(std::string_view bytes)

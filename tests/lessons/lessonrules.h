@@ -16,7 +16,8 @@ namespace qe::test {
 inline constexpr int MinPairs = 40;
 inline constexpr int MaxPairs = 60;
 
-// An English alternative as the judge compares it: a-z folded to capitals.
+// An English alternative as the judge compares it: A-Z folded to small letters
+// (the judge folds a-z to capitals, which makes the same words equal).
 std::string JudgeKey(std::string_view alternative);
 
 struct LessonCheck {

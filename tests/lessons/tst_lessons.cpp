@@ -184,12 +184,12 @@ void LessonsTest::rulesAcrossLessons()
     QCOMPARE(repeats.size(), std::size_t(1));
     QCOMPARE(problems.size(), std::size_t(1));
     const std::map<int, std::set<std::string>> keys{
-        {17, {"EVENTUALLY", "ACTUAL"}}, {31, {"EVENTUALLY", "ACTUAL"}}, {32, {"EVENTUALLY"}}};
+        {17, {"eventually", "actual"}}, {31, {"eventually", "actual"}}, {32, {"eventually"}}};
     const auto across = qe::test::CrossLessonProblems(keys, repeats);
     QCOMPARE(across.size(), std::size_t(2));
-    QVERIFY(QString::fromStdString(across[0]).contains(QStringLiteral("\"ACTUAL\" (as the judge compares it) is in lessons 17, 31")));
+    QVERIFY(QString::fromStdString(across[0]).contains(QStringLiteral("\"actual\" (as the judge compares it) is in lessons 17, 31")));
     QVERIFY(QString::fromStdString(across[1]).contains(QStringLiteral("in lessons 17, 31, 32")));
-    QVERIFY(qe::test::CrossLessonProblems({{17, {"EVENTUALLY"}}, {31, {"EVENTUALLY"}}}, repeats).empty());
+    QVERIFY(qe::test::CrossLessonProblems({{17, {"eventually"}}, {31, {"eventually"}}}, repeats).empty());
 
     // Themes: one line per lesson, each lesson once.
     std::set<int> themed;
