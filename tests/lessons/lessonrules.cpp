@@ -170,10 +170,9 @@ std::vector<Repeat> ParseRepeats(std::string_view utf8, std::vector<std::string>
             for (auto match = number.globalMatch(fields[1]); match.hasNext();)
                 repeat.lessons.insert(match.next().captured().toInt());
         }
-        if (fields.size() != 3 || repeat.english.empty() || repeat.lessons.size() < 2 ||
+        if (fields.size() != 3 || repeat.english.empty() || repeat.lessons.empty() ||
             fields[2].trimmed().isEmpty()) {
-            problems.push_back("repeats: \"" + line.toStdString() +
-                               "\" is not \"word<TAB>two or more lessons<TAB>reason\"");
+            problems.push_back("repeats: \"" + line.toStdString() + "\" is not \"word<TAB>lessons<TAB>reason\"");
             continue;
         }
         repeats.push_back(std::move(repeat));
@@ -188,15 +187,16 @@ std::vector<std::string> CrossLessonProblems(const std::map<int, std::set<std::s
     for (const auto& [lesson, lessonKeys] : keys)
         for (const auto& key : lessonKeys)
             lessonsOf[key].insert(lesson);
+    // A word may be in every lesson that one of its repeat lines names.
+    std::map<std::string, std::set<int>> allowed;
+    for (const auto& repeat : repeats)
+        allowed[JudgeKey(repeat.english)].insert(repeat.lessons.begin(), repeat.lessons.end());
     std::vector<std::string> problems;
     for (const auto& [key, lessons] : lessonsOf) {
         if (lessons.size() < 2)
             continue;
-        const bool listed = std::any_of(repeats.begin(), repeats.end(), [&](const Repeat& repeat) {
-            return JudgeKey(repeat.english) == key &&
-                   std::includes(repeat.lessons.begin(), repeat.lessons.end(), lessons.begin(), lessons.end());
-        });
-        if (listed)
+        const auto& listed = allowed[key];
+        if (std::includes(listed.begin(), listed.end(), lessons.begin(), lessons.end()))
             continue;
         std::string where;
         for (const int lesson : lessons)

@@ -46,11 +46,12 @@ struct Repeat {
 
 // Lines "word<TAB>lessons<TAB>reason" of a repeats file (UTF-8); the lessons
 // are every number in the second field. Empty lines and lines starting with
-// "#" are skipped; a malformed line is a problem.
+// "#" are skipped; a malformed line is a problem. A word may have several
+// lines (one per writer): together they name the lessons it may be in.
 std::vector<Repeat> ParseRepeats(std::string_view utf8, std::vector<std::string>& problems);
 
-// English alternatives found in more than one lesson and not listed (with
-// all those lessons) as a repeat. `keys`: lesson number to its englishKeys.
+// English alternatives found in more than one lesson, unless the repeat
+// lines of the word name every one of those lessons. `keys`: lesson number to its englishKeys.
 std::vector<std::string> CrossLessonProblems(const std::map<int, std::set<std::string>>& keys,
                                              const std::vector<Repeat>& repeats);
 

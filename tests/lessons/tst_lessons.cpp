@@ -175,13 +175,13 @@ void LessonsTest::rulesAcrossLessons()
     QCOMPARE(qe::test::SizeProblem(qe::test::MinPairs - 1), std::string("39 pairs, not 40 to 60"));
     QCOMPARE(qe::test::SizeProblem(qe::test::MaxPairs + 1), std::string("61 pairs, not 40 to 60"));
 
-    // A word in two lessons is a problem unless listed with both lessons.
+    // A word in two lessons is a problem unless its repeat lines name both.
     std::vector<std::string> problems;
     const auto repeats = qe::test::ParseRepeats(
         "# deliberate repeats\neventually\t17, 31\tfalse friend, again in the second lesson\n"
-        "actual\t17\tonly one lesson\n",
+        "actual\t17\tnamed in one lesson only\nbroken line without tabs\n",
         problems);
-    QCOMPARE(repeats.size(), std::size_t(1));
+    QCOMPARE(repeats.size(), std::size_t(2));
     QCOMPARE(problems.size(), std::size_t(1));
     const std::map<int, std::set<std::string>> keys{
         {17, {"eventually", "actual"}}, {31, {"eventually", "actual"}}, {32, {"eventually"}}};
@@ -190,6 +190,10 @@ void LessonsTest::rulesAcrossLessons()
     QVERIFY(QString::fromStdString(across[0]).contains(QStringLiteral("\"actual\" (as the judge compares it) is in lessons 17, 31")));
     QVERIFY(QString::fromStdString(across[1]).contains(QStringLiteral("in lessons 17, 31, 32")));
     QVERIFY(qe::test::CrossLessonProblems({{17, {"eventually"}}, {31, {"eventually"}}}, repeats).empty());
+    // Two writers' lines for one word name its lessons together.
+    const auto twoLines = qe::test::ParseRepeats("actual\t17\tfirst\nactual\t31\tsecond\n", problems);
+    QVERIFY(qe::test::CrossLessonProblems({{17, {"actual"}}, {31, {"actual"}}}, twoLines).empty());
+    QCOMPARE(problems.size(), std::size_t(1));
 
     // Themes: one line per lesson, each lesson once.
     std::set<int> themed;
