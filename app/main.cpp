@@ -32,10 +32,13 @@ int main(int argc, char** argv)
 
     // One program per lesson folder, locked before the first level file is
     // read and released after the last save (when `lock` goes, at the end).
+    // With the lock taken, the folder gets the lessons handed out that it
+    // lacks.
     qe::TQuillexEn* front = nullptr;
     qe::FolderLock lock(QStringLiteral("."));
     if (!qe::TakeLessonFolder(lock))
         return 0;
+    qe::SeedLessonFolder();
     lock.ListenForLaterCopies([&front] {
         if (front)
             front->BringToFront();

@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
 #include "platform/folderlock.h"
+#include "platform/lessonsources.h"
 #include "platform/programtexts.h"
 #include "platform/rescue.h"
+#include "store/lessonseed.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -106,6 +108,13 @@ bool TakeLessonFolder(FolderLock& lock)
         return false;
     }
     return true;
+}
+
+void SeedLessonFolder()
+{
+    FileOps ops;
+    for (const std::string& problem : SeedLessons(".", LessonSourceFolders(), ops).problems)
+        Log(QString::fromStdString(problem));
 }
 
 void TellAboutRescuedLessons(QWidget* parent)

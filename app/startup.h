@@ -1,5 +1,6 @@
 // Start-up steps around the main window: the lock of the lesson folder, taken
-// before the first level file is read, and the notice of rescued lessons.
+// before the first level file is read, the lessons handed out, and the notice
+// of rescued lessons.
 #pragma once
 
 class QWidget;
@@ -12,6 +13,12 @@ class FolderLock;
 // without touching a file: a copy of this user on this computer was asked to
 // come to the front, or the user was told who uses the folder.
 bool TakeLessonFolder(FolderLock& lock);
+
+// Puts the lessons handed out (the school's and the program's own, see
+// platform/lessonsources.h) that the lesson folder lacks into it; a pupil's
+// own lessons are never touched. Run with the folder's lock taken and before
+// the first lesson is read. What cannot be done goes to the error output.
+void SeedLessonFolder();
 
 // Tells the user, once for each, where the lessons rescued at the end of an
 // earlier session are.

@@ -50,6 +50,15 @@ std::string LevelFileName(int lesson, int level)
     return std::to_string(lesson) + '-' + std::to_string(level) + ".enn";
 }
 
+std::string AsciiLowered(std::string_view text)
+{
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 std::string_view Trimmed(std::string_view text)
 {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };

@@ -34,6 +34,10 @@ std::vector<std::string_view> Alternatives(std::string_view side);
 // "12-3.enn" for lesson 12, level 3 (both counted from 1).
 std::string LevelFileName(int lesson, int level);
 
+// `text` with the capitals A-Z as small letters and every other byte as it
+// is: level file names are found in any case ("1-1.ENN").
+std::string AsciiLowered(std::string_view text);
+
 // Leading and trailing bytes of value 32 or below removed.
 std::string_view Trimmed(std::string_view text);
 

@@ -21,15 +21,6 @@ namespace qe {
 
 namespace {
 
-std::string Lowered(std::string_view text)
-{
-    std::string lowered(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
-
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -66,7 +57,7 @@ TempName TempNameKind(std::string_view name, int lesson)
 {
     if (name.empty() || name[0] != '.' || !EndsWith(name, ".new"))
         return TempName::No;
-    const std::string lowered = Lowered(name);
+    const std::string lowered = AsciiLowered(name);
     for (int level = 1; level <= LevelCount; ++level) {
         const std::string start = "." + LevelFileName(lesson, level);
         if (lowered == start + ".new")
@@ -181,7 +172,7 @@ std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson
     for (const auto& name : names) {
         if (name.size() < 7 || name[0] == '.')
             continue;
-        const std::string lowered = Lowered(name);
+        const std::string lowered = AsciiLowered(name);
         for (int i = 0; i < LevelCount; ++i) {
             if (lowered != wanted[i])
                 continue;
@@ -410,7 +401,7 @@ void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std
         std::string target = levelNames[entry.level - 1].name;
         for (const auto& name : names) {
             if (name.size() == wanted.size() + 1 + end.size() && name[0] == '.' && EndsWith(name, end) &&
-                Lowered(name.substr(1, wanted.size())) == wanted) {
+                AsciiLowered(name.substr(1, wanted.size())) == wanted) {
                 target = name.substr(1, wanted.size());
                 break;
             }

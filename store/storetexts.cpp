@@ -109,4 +109,16 @@ std::string LeftAlone(const std::string& name, const std::string& folder)
            "weet dat het niet nodig is";
 }
 
+std::string SeedUnreadable(int lesson, const std::string& path, const std::string& reason)
+{
+    return "Les " + std::to_string(lesson) + " wordt niet in de lessenmap gezet: " + path +
+           " kan niet gebruikt worden: " + reason;
+}
+
+std::string SeedNotWritten(int lesson, const std::string& name, const std::string& folder, int error)
+{
+    return "Les " + std::to_string(lesson) + " kon niet in de lessenmap worden gezet. " + Where(name, folder) +
+           " kan niet worden geschreven: " + AdviceFor(error).reason + " (" + SystemErrorText(error) + ")";
+}
+
 }  // namespace qe::storetexts

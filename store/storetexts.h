@@ -26,6 +26,13 @@ std::string SaveFailed(const std::string& name, const std::string& folder, int e
 // Files under the program's temporary names that it did not make or cannot use.
 std::string LeftAlone(const std::string& name, const std::string& folder);
 
+// Lessons handed out that could not be put in the pupil's folder, for the
+// program's error output: the handed-out file `path` cannot be used
+// (`reason` as for UnreadableLevel), or the level file `name` could not be
+// written in `folder` (an errno value).
+std::string SeedUnreadable(int lesson, const std::string& path, const std::string& reason);
+std::string SeedNotWritten(int lesson, const std::string& name, const std::string& folder, int error);
+
 // Panel 1 of the status bar after a save that merged outside changes.
 inline constexpr const char* MergedOutsideChanges =
     "De les was door een ander programma veranderd; beide wijzigingen zijn bewaard";

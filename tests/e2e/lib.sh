@@ -136,14 +136,17 @@ start_program() {
 }
 
 # The environment every copy of the program gets: the test's own home,
-# data and runtime folders. Under AddressSanitizer: libxkbcommon-x11 (not
+# data and runtime folders, and no lessons handed out (neither a school's
+# folder of this machine nor the program's own): the lesson folder holds
+# what the test puts there. Under AddressSanitizer: libxkbcommon-x11 (not
 # ours) hands strndup a buffer without a NUL, which strict_string_checks
 # reports; the program cannot start on X with it. Later options override
 # earlier ones.
 program_env=(env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"}
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
   XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/run"
-  CUPS_SERVER="$work/no-print-spooler" QT_QPA_PLATFORM=xcb)
+  CUPS_SERVER="$work/no-print-spooler" QT_QPA_PLATFORM=xcb
+  QUILLEX_ENGELS_SCHOOL_LESSONS= QUILLEX_ENGELS_SHIPPED_LESSONS=)
 
 # Starts the program in the lesson folder without waiting. Sets program_pid.
 launch_program() {

@@ -90,28 +90,55 @@ qe_close_with_escape() {
     QE_PROGRAM_PID=""
 }
 
-# The pupil's first minute: in the main window $2 of process $1, answers the
-# first word of the sample lesson ("house") right and closes with Esc. Level
-# 2 of lesson 1 in folder $3 then holds that word and level 1 the rest of
-# sample lesson $4: the window showed a word from the sample at once.
-qe_answer_first_sample_word() {
-    local pid=$1 wid=$2 folder=$3 sample=$4
-    xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
-    xdotool type --delay 40 huis
-    xdotool key Return
-    qe_close_with_escape "$pid"
-    printf 'house/huis;woning\r\n' | cmp -s - "$folder/1-2.enn" \
-        || fail "level 2 holds '$(cat -v "$folder/1-2.enn")', not the first sample word answered right"
-    tail -n +2 "$sample" | cmp -s - "$folder/1-1.enn" \
-        || fail "level 1 does not hold the rest of the sample lesson"
-    note "answered the first sample word, house, right"
+# The first Dutch answer of the first pair of lesson file $1, in UTF-8.
+qe_first_answer() {
+    head -n1 "$1" | tr -d '\r' | iconv -f WINDOWS-1252 -t UTF-8 | sed 's|^[^/]*/||; s|;.*||'
 }
 
-# Checks that the five level files of lesson 1 are in folder $1.
+# The pupil's first minute: in the main window $2 of process $1, picks lesson
+# $5 (default 1) in the lesson box (three Tabs from the answer field, Down),
+# and answers the first word of the lesson file $4 right. Once the program
+# has closed (qe_close_with_escape), qe_expect_first_word_answered checks
+# that the window showed that word.
+qe_answer_first_word() {
+    local wid=$2 sample=$4 lesson=${5:-1} i
+    xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
+    if [ "$lesson" -gt 1 ]; then
+        xdotool key --delay 40 Tab Tab Tab
+        for ((i = 1; i < lesson; i++)); do
+            xdotool key --delay 20 Down
+        done
+        xdotool key --delay 40 shift+Tab shift+Tab shift+Tab
+    fi
+    xdotool type --delay 40 "$(qe_first_answer "$sample")"
+    xdotool key Return
+}
+
+# Level 2 of lesson $3 (default 1) in folder $1 holds the first pair of lesson
+# file $2 and level 1 the rest: that word was shown and answered right.
+qe_expect_first_word_answered() {
+    local folder=$1 sample=$2 lesson=${3:-1}
+    head -n1 "$sample" | cmp -s - "$folder/$lesson-2.enn" \
+        || fail "level 2 of lesson $lesson holds '$(cat -v "$folder/$lesson-2.enn")', not its first word answered right"
+    tail -n +2 "$sample" | cmp -s - "$folder/$lesson-1.enn" \
+        || fail "level 1 of lesson $lesson does not hold the rest of $sample"
+    note "answered the first word of lesson $lesson right: $(qe_first_answer "$sample")"
+}
+
+# The first word of lesson 1 in one go: answered right, closed with Esc
+# (arguments as qe_answer_first_word).
+qe_answer_first_sample_word() {
+    local pid=$1 wid=$2 folder=$3 sample=$4
+    qe_answer_first_word "$pid" "$wid" "$folder" "$sample"
+    qe_close_with_escape "$pid"
+    qe_expect_first_word_answered "$folder" "$sample"
+}
+
+# Checks that the five level files of lesson $2 (default 1) are in folder $1.
 qe_expect_lesson_files() {
-    local folder=$1 level
+    local folder=$1 lesson=${2:-1} level
     for level in 1 2 3 4 5; do
-        [ -f "$folder/1-$level.enn" ] || fail "$folder/1-$level.enn was not written on closing"
+        [ -f "$folder/$lesson-$level.enn" ] || fail "$folder/$lesson-$level.enn was not written on closing"
     done
     note "level files after closing: $(cd "$folder" && ls | tr "\n" " ")"
 }

@@ -92,7 +92,7 @@ note "window $wid: $(xdotool getwindowname "$wid")"
     || fail "running $(readlink "/proc/$QE_PROGRAM_PID/exe"), not the installed program"
 [ "$(readlink "/proc/$QE_PROGRAM_PID/cwd")" = "$folder" ] \
     || fail "working in $(readlink "/proc/$QE_PROGRAM_PID/cwd"), not $folder"
-qe_answer_first_sample_word "$QE_PROGRAM_PID" "$wid" "$folder" /usr/share/quillex-engels/1-1.enn
+qe_answer_first_sample_word "$QE_PROGRAM_PID" "$wid" "$folder" /usr/share/quillex-engels/lessons/1-1.enn
 qe_expect_lesson_files "$folder"
 if command -v man >/dev/null; then
     [ "$(man -w quillex-engels)" = /usr/share/man/man1/quillex-engels.1.gz ] \

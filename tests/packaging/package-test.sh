@@ -1,17 +1,25 @@
 #!/bin/bash
 # The installed files and the Debian package, tried in a scratch folder:
 #  1. cmake --install into a DESTDIR; the desktop entry and the metainfo pass
-#     their validators; the icons, the launcher, the program, the sample
-#     lessons, the manual pages and the documentation are in place.
+#     their validators; the icons, the launcher, the program, the lessons
+#     (share/quillex-engels/lessons), the manual pages and the documentation
+#     are in place.
 #  2. cpack builds the .deb; its control data name the package and its
 #     dependencies.
 #  3. The package is unpacked with dpkg-deb -x. --help and --version, of the
 #     launcher and of the program, print without a display and leave an empty
 #     folder empty. The launcher starts the unpacked program under X with a
-#     scratch HOME: the data folder appears with the sample lessons, the
-#     window shows their first word, the window's class is the desktop
-#     entry's StartupWMClass, and closing with Esc leaves the level files of
-#     lesson 1 there. A folder that exists keeps its own lessons.
+#     scratch HOME: the data folder appears with every lesson of the package,
+#     the window shows the first word of lesson 1 and, picked in the lesson
+#     box, of the last lesson of the package (lesson 40 once all are there),
+#     the window's class is the desktop entry's StartupWMClass, and closing
+#     with Esc leaves the level files of both lessons there.
+#  4. An update: a folder with the pupil's progress in lesson 1 that lacks
+#     lesson 5 (or the last lesson, while the package has fewer) gets that
+#     lesson and keeps lesson 1 byte for byte.
+#  5. A school's folder (QUILLEX_ENGELS_SCHOOL_LESSONS): its lesson 1 takes
+#     the place of the package's, an empty lesson 2 there keeps lesson 2
+#     empty, the package's other lessons come as well.
 #
 # Usage: package-test.sh <build dir>
 set -euo pipefail
@@ -33,7 +41,7 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$QE_SCRATCH/install.log
 for file in usr/bin/quillex-engels usr/libexec/quillex-engels/quillex-engels; do
     [ -x "$dest/$file" ] || fail "$file is not installed as a program"
 done
-for file in usr/share/quillex-engels/1-1.enn usr/share/quillex-engels/4-1.enn \
+for file in usr/share/quillex-engels/lessons/1-1.enn usr/share/quillex-engels/lessons/4-1.enn \
             usr/share/man/man1/quillex-engels.1.gz usr/share/man/nl/man1/quillex-engels.1.gz \
             usr/share/doc/quillex-engels/copyright usr/share/doc/quillex-engels/changelog.Debian.gz \
             usr/share/doc/quillex-engels/manual.md usr/share/doc/quillex-engels/handleiding.md; do
@@ -108,7 +116,7 @@ dpkg-deb -I "$deb" | sed -n '/Package:/,$p'
 root="$QE_SCRATCH/root"
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/quillex-engels usr/libexec/quillex-engels/quillex-engels \
-            usr/share/quillex-engels/1-1.enn usr/share/doc/quillex-engels/copyright \
+            usr/share/quillex-engels/lessons/1-1.enn usr/share/doc/quillex-engels/copyright \
             usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/$app_id.svg \
             usr/share/icons/hicolor/48x48/apps/$app_id.png; do
@@ -150,14 +158,21 @@ note "without a display the program says so in one line and ends with 1"
 
 qe_display
 
+# The package's lessons; the last one, whose word the window must show.
+lessons="$root/usr/share/quillex-engels/lessons"
+last_lesson=$(cd "$lessons" && ls -- *-1.enn | sed 's/-1\.enn$//' | sort -n | tail -n1)
+[ -n "$last_lesson" ] && [ "$last_lesson" -gt 1 ] || fail "the package holds no lessons but lesson 1"
+note "the package's last lesson: $last_lesson"
+
 # Runs the unpacked launcher with a scratch HOME and XDG_DATA_HOME=$2 (may
-# be empty: unset), expecting the program to work in folder $3; sets
-# QE_WINDOW to the window's id.
+# be empty: unset), expecting the program to work in folder $3; the school's
+# lessons in $4 (default: an empty folder, whatever this machine has in
+# /etc/quillex-engels). Sets QE_WINDOW to the window's id.
 start_unpacked() {
-    local home=$1 data_home=$2 expect=$3
-    mkdir -p "$home"
+    local home=$1 data_home=$2 expect=$3 school=${4:-$QE_SCRATCH/no-school}
+    mkdir -p "$home" "$QE_SCRATCH/no-school"
     local -a environment=(env -i "PATH=/usr/bin:/bin" "HOME=$home" "DISPLAY=$DISPLAY"
-                          "QT_QPA_PLATFORM=xcb" "LANG=C.UTF-8")
+                          "QT_QPA_PLATFORM=xcb" "LANG=C.UTF-8" "QUILLEX_ENGELS_SCHOOL_LESSONS=$school")
     [ -n "$data_home" ] && environment+=("XDG_DATA_HOME=$data_home")
     "${environment[@]}" "$root/usr/bin/quillex-engels" >"$QE_SCRATCH/program.log" 2>&1 &
     QE_PROGRAM_PID=$!
@@ -179,26 +194,66 @@ folder="$home/.local/share/quillex-engels"
 [ ! -e "$folder" ] || fail "$folder exists before the first start"
 start_unpacked "$home" "" "$folder"
 wid=$QE_WINDOW
-for lesson in "$root"/usr/share/quillex-engels/[2-9]-1.enn; do
-    cmp -s "$lesson" "$folder/$(basename "$lesson")" || fail "sample $(basename "$lesson") not copied"
+for lesson in "$lessons"/*.enn; do
+    cmp -s "$lesson" "$folder/$(basename "$lesson")" || fail "lesson $(basename "$lesson") not copied"
 done
 # Docks tie the window to the menu entry by its class, the second string.
 class=$(xprop -id "$wid" WM_CLASS | sed 's/.*", "\(.*\)"$/\1/')
 [ "$class" = "$wm_class" ] || fail "window class '$class', desktop entry StartupWMClass '$wm_class'"
-qe_answer_first_sample_word "$QE_PROGRAM_PID" "$wid" "$folder" "$root/usr/share/quillex-engels/1-1.enn"
+qe_answer_first_word "$QE_PROGRAM_PID" "$wid" "$folder" "$lessons/1-1.enn"
+qe_answer_first_word "$QE_PROGRAM_PID" "$wid" "$folder" "$lessons/$last_lesson-1.enn" "$last_lesson"
+qe_close_with_escape "$QE_PROGRAM_PID"
+qe_expect_first_word_answered "$folder" "$lessons/1-1.enn"
+qe_expect_first_word_answered "$folder" "$lessons/$last_lesson-1.enn" "$last_lesson"
 qe_expect_lesson_files "$folder"
+qe_expect_lesson_files "$folder" "$last_lesson"
 # Nothing else lands in the home folder.
 stray=$(cd "$home" && find . -mindepth 1 -maxdepth 1 ! -name .local ! -name .cache ! -name .config)
 [ -z "$stray" ] || fail "files left loose in the home folder: $stray"
 
-note "XDG_DATA_HOME set, its folder already there: the pupil's own lessons stay"
+# 4. An update brings a lesson the folder lacks; the pupil's progress stays.
+new_lesson=5
+[ -f "$lessons/5-1.enn" ] || new_lesson=$last_lesson
+note "XDG_DATA_HOME set, its folder from before the update: lesson $new_lesson comes, lesson 1 stays"
 folder="$QE_SCRATCH/data/quillex-engels"
 mkdir -p "$folder"
 printf 'own/eigen\r\n' >"$folder/1-1.enn"
+printf 'mine/mijn\r\n' >"$folder/1-2.enn"
+: >"$folder/1-3.enn"
+for lesson in "$lessons"/*.enn; do
+    case $(basename "$lesson") in
+        1-1.enn | "$new_lesson-1.enn") ;;
+        *) cp -- "$lesson" "$folder"/ ;;
+    esac
+done
+cp -a "$folder" "$QE_SCRATCH/before-update"
 start_unpacked "$QE_SCRATCH/home2" "$QE_SCRATCH/data" "$folder"
+cmp -s "$lessons/$new_lesson-1.enn" "$folder/$new_lesson-1.enn" || fail "lesson $new_lesson was not added"
 qe_close_with_escape "$QE_PROGRAM_PID"
 qe_expect_lesson_files "$folder"
-printf 'own/eigen\r\n' | cmp -s - "$folder/1-1.enn" || fail "the pupil's own lesson changed"
-[ ! -e "$folder/2-1.enn" ] || fail "sample lessons copied into a folder in use"
+printf 'own/eigen\r\n' | cmp -s - "$folder/1-1.enn" || fail "the pupil's level 1 of lesson 1 changed"
+printf 'mine/mijn\r\n' | cmp -s - "$folder/1-2.enn" || fail "the pupil's level 2 of lesson 1 changed"
+for file in "$QE_SCRATCH/before-update"/*.enn; do
+    cmp -s "$file" "$folder/$(basename "$file")" || fail "$(basename "$file") changed in the update"
+done
+# Nothing else came or went: the lessons before, lesson $new_lesson, and the
+# level files of lesson 1 written on closing.
+expected=$( (cd "$QE_SCRATCH/before-update" && ls; echo "$new_lesson-1.enn"; echo 1-4.enn; echo 1-5.enn) | sort -u)
+[ "$(cd "$folder" && ls | sort)" = "$expected" ] || fail "after the update the folder holds: $(cd "$folder" && ls | tr '\n' ' ')"
+
+# 5. A school's own lessons.
+note "a school's folder: its lesson 1 instead of the package's, its empty lesson 2 empty"
+school="$QE_SCRATCH/school"
+mkdir -p "$school"
+printf 'the headmaster;headmaster;the principal;principal/de rector;rector\r\ntimetable/rooster\r\n' >"$school/1-1.enn"
+: >"$school/2-1.enn"
+home="$QE_SCRATCH/home3"
+folder="$home/.local/share/quillex-engels"
+start_unpacked "$home" "" "$folder" "$school"
+wid=$QE_WINDOW
+cmp -s "$school/1-1.enn" "$folder/1-1.enn" || fail "the school's lesson 1 was not copied"
+[ -z "$(cd "$folder" && ls 2-*.enn 2>/dev/null)" ] || fail "lesson 2 is not empty as the school's is"
+cmp -s "$lessons/$last_lesson-1.enn" "$folder/$last_lesson-1.enn" || fail "the package's lesson $last_lesson did not come with the school's"
+qe_answer_first_sample_word "$QE_PROGRAM_PID" "$wid" "$folder" "$school/1-1.enn"
 
 note "all passed"
