@@ -137,6 +137,8 @@ TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
     setFixedSize(568, 393);
     setFont(qe::WindowFont());
     setSizeGripEnabled(false);
+    // Progress: the practice history hears of every run that ends.
+    drill_.SetRunEnded([this](const RunTally& run, const LessonCounts& counts) { emit RunEnded(run, counts); });
     BuildControls();
     FormCreate();
 }
@@ -336,6 +338,7 @@ void TQuillexEn::FormCreate()
         PushSettings();
         drill_.Start();
     });
+    TellProgress();
 }
 
 void TQuillexEn::PushSettings()
@@ -381,6 +384,7 @@ void TQuillexEn::SetLevel(int index)
 void TQuillexEn::obOKClick()
 {
     qe::Guarded(this, [this] { drill_.Answer(Typed(oeVertaling->text())); });
+    TellProgress();
 }
 
 void TQuillexEn::sbLeegClick()
@@ -397,16 +401,19 @@ void TQuillexEn::icLesClick()
         drill_.SelectLevel(GetLevel());
         drill_.Restart();
     });
+    TellProgress();
 }
 
 void TQuillexEn::ibLevelMinClick()
 {
     qe::Guarded(this, [this] { drill_.StepLevel(-1); });
+    TellProgress();
 }
 
 void TQuillexEn::ibLevelPlusClick()
 {
     qe::Guarded(this, [this] { drill_.StepLevel(+1); });
+    TellProgress();
 }
 
 void TQuillexEn::tbToevoegenClick()
@@ -425,6 +432,7 @@ void TQuillexEn::tbToevoegenClick()
         drill_.Reload();
         teEngels->setFocus();
     });
+    TellProgress();
 }
 
 void TQuillexEn::bPrintClick()
@@ -457,6 +465,12 @@ void TQuillexEn::FormClick()
         greetings_->exec();
 }
 
+void TQuillexEn::TellProgress()
+{
+    const qe::DrillState& state = drill_.state();
+    emit LessonProgress(state.LoadedLesson, qe::CountLevels(state.Levels, state.Disk), drill_.run());
+}
+
 void TQuillexEn::SaveForSessionEnd()
 {
     QString failure;
@@ -470,6 +484,7 @@ void TQuillexEn::EndSession()
         return;
     QString failure;
     const bool kept = SaveWithoutAsking(failure) || RescueLesson(failure);
+    drill_.EndRun();  // progress: the run goes into the practice history
     ended_ = true;
     close();
     QCoreApplication::exit(kept ? 0 : 1);
@@ -563,8 +578,10 @@ void TQuillexEn::closeEvent(QCloseEvent* event)
         return;
     }
     // A lesson that cannot be saved keeps the window open with its lists.
-    if (qe::Guarded(this, [this] { drill_.SaveLesson(); }))
+    if (qe::Guarded(this, [this] { drill_.SaveLesson(); })) {
+        drill_.EndRun();  // progress: the run goes into the practice history
         event->accept();
+    }
     else
         event->ignore();
 }
