@@ -254,12 +254,15 @@ int AppendHistory(const std::string& path, const HistoryRecord& record, FileOps*
         return fail(EINVAL);
 
     std::string bytes = FormatHistoryLine(record);
-    // After a torn last line the record starts a line of its own.
+    // After a torn last line the record starts a line of its own. The torn
+    // line gets an empty last field first, which is never a checksum: it
+    // stays ignored, even when only its line break had been lost, so that
+    // what was read before this append stays true after it.
     char last = '\n';
     if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1)
         return fail(errno ? errno : EIO);
     if (last != '\n')
-        bytes.insert(bytes.begin(), '\n');
+        bytes.insert(0, "\t\n");
 
     std::string_view rest = bytes;
     while (!rest.empty()) {

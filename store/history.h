@@ -28,8 +28,9 @@
 // followed by fsync; the file is never truncated and earlier lines are never
 // rewritten. A crash or a full disk can leave only the last line torn: a
 // line without its LF, or with a checksum that does not match, is ignored.
-// When the file does not end in LF, the next record starts on a line of its
-// own, so a torn line never swallows it.
+// When the file does not end in LF, the next append first ends the torn line
+// with a tab and LF (an empty last field, never a valid checksum, so the torn
+// line stays ignored) and then writes its record on a line of its own.
 //
 // A run: from the start of the drill, or a switch to another lesson, to the
 // next switch or the end of the program. A run without turns adds nothing.
