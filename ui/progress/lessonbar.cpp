@@ -1,25 +1,12 @@
 #include "ui/progress/lessonbar.h"
 
+#include "ui/engels/accessibility.h"
 #include "ui/windowtexts.h"
 
 #include <QPainter>
 #include <QPalette>
 
-#include <cmath>
-
 namespace qe {
-
-namespace {
-
-double Luminance(const QColor& colour)
-{
-    const auto linear = [](double channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-}
-
-}  // namespace
 
 QColor LevelColour(int levelIndex)
 {
@@ -32,10 +19,8 @@ QColor LevelColour(int levelIndex)
 
 QColor TextColourOn(const QColor& background)
 {
-    const double lum = Luminance(background);
-    const double onBlack = (lum + 0.05) / 0.05;
-    const double onWhite = 1.05 / (lum + 0.05);
-    return onBlack >= onWhite ? QColor(Qt::black) : QColor(Qt::white);
+    return ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background) ? QColor(Qt::black)
+                                                                                       : QColor(Qt::white);
 }
 
 void PaintUnreadable(QPainter& painter, const QRect& rect, const QColor& ink)
