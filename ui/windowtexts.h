@@ -85,7 +85,7 @@ inline constexpr QLatin1String ProgressRowCurrent{" (deze les oefen je nu)"};
 inline constexpr QLatin1String ProgressRowDescription{"Druk op Enter of klik om deze les te oefenen."};
 inline constexpr QLatin1String ProgressTotals{"Alle lessen: %1, waarvan %2% in level 5"};
 inline constexpr QLatin1String ProgressTotalsName{"Alle lessen samen"};
-inline constexpr QLatin1String ProgressTotalsUnreadable{" (niet meegeteld: bestanden die niet gelezen konden worden)"};
+inline constexpr QLatin1String ProgressTotalsUnreadable{" (zonder de onleesbare bestanden)"};
 inline constexpr QLatin1String ProgressHint{"Kies een les met de pijltjes en druk op Enter, of klik erop: dan oefen je die les."};
 inline constexpr QLatin1String ProgressHistoryHeading{"Oefenen per dag, de laatste %1 dagen"};
 inline constexpr QLatin1String ProgressChartAnswers{"antwoorden"};

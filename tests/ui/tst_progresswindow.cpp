@@ -129,7 +129,7 @@ void ProgressWindowTest::rowsSayTheirCounts()
     QCOMPARE(window_->totals()->counts().pairs, (std::array<int, 5>{6, 1, 1, 0, 3}));
     const QString totals = window_->findChild<QLabel*>(QStringLiteral("totalsText"))->text();
     QVERIFY2(totals.startsWith(QLatin1String("Alle lessen: 11 woorden, waarvan 27% in level 5")), qPrintable(totals));
-    QVERIFY2(totals.contains(QLatin1String("niet meegeteld")), qPrintable(totals));
+    QVERIFY2(totals.endsWith(QString(qe::ProgressTotalsUnreadable)), qPrintable(totals));
 
     // Nothing was written: the folder holds what it held.
     QCOMPARE(QDir(QString::fromStdString(folder_)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -12,9 +12,11 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
 
@@ -198,11 +200,33 @@ ProgressWindow::ProgressWindow(LessonFiles& files, std::string historyFile, std:
 void ProgressWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (firstShow_) {
+        firstShow_ = false;
+        PlaceBesideParent();
+    }
     Refresh();
     const int current = model_->Current() >= 0 ? model_->Current() : 0;
     lessons_->setCurrentIndex(model_->index(current));
     lessons_->scrollTo(model_->index(current));
     lessons_->setFocus();
+}
+
+void ProgressWindow::PlaceBesideParent()
+{
+    // Beside the main window, so that the bars can be seen to move while the
+    // pupil answers; where the screen has no room, where the desktop puts it.
+    const QWidget* main = parentWidget();
+    const QScreen* screen = main ? main->screen() : nullptr;
+    if (!main || !screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect beside = main->frameGeometry();
+    const QSize size = frameGeometry().size();
+    const int top = std::clamp(beside.top(), free.top(), std::max(free.top(), free.bottom() - size.height()));
+    if (beside.right() + size.width() < free.right())
+        move(beside.right() + 1, top);
+    else if (beside.left() - size.width() > free.left())
+        move(beside.left() - size.width(), top);
 }
 
 void ProgressWindow::Refresh()

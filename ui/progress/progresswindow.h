@@ -75,6 +75,7 @@ protected:
 
 private:
     void Choose(const QModelIndex& index);
+    void PlaceBesideParent();
     void UpdateTotals();
     void UpdateChart();
 
@@ -90,6 +91,7 @@ private:
     QLabel* historyNote_;
     std::vector<HistoryRecord> records_;
     RunTally run_;  // the drill's run so far, not yet in the history
+    bool firstShow_ = true;
 };
 
 // "Alle lessen": the bar of all lessons together.
