@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -467,6 +468,9 @@ void TQuillexEn::FormClick()
 
 void TQuillexEn::TellProgress()
 {
+    // Counting a large lesson costs a little: only while a window listens.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TQuillexEn::LessonProgress)))
+        return;
     const qe::DrillState& state = drill_.state();
     emit LessonProgress(state.LoadedLesson, qe::CountLevels(state.Levels, state.Disk), drill_.run());
 }
