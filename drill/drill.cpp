@@ -72,12 +72,38 @@ void Drill::Start()
 void Drill::LoadLesson()
 {
     ReportOnce(qe::LoadLesson(state_, files_, lesson_, level_));
+    StartRunIfOtherLesson();
 }
 
 void Drill::SaveAndReload()
 {
     SaveLesson();
+    // Progress: another lesson ends the run of the one saved just now.
+    if (lesson_ != state_.LoadedLesson)
+        EndRun();
     ReportOnce(qe::LoadSavedLesson(state_, files_, lesson_, level_));
+    StartRunIfOtherLesson();
+}
+
+// Progress (see run()).
+
+void Drill::SetRunEnded(std::function<void(const RunTally&, const LessonCounts&)> ended)
+{
+    runEnded_ = std::move(ended);
+}
+
+void Drill::EndRun()
+{
+    const RunTally ended = run_;
+    run_ = RunTally{state_.LoadedLesson};
+    if (ended.turns > 0 && runEnded_)
+        runEnded_(ended, CountLevels(state_.Levels, state_.Disk));
+}
+
+void Drill::StartRunIfOtherLesson()
+{
+    if (run_.lessonIndex != state_.LoadedLesson)
+        run_ = RunTally{state_.LoadedLesson};
 }
 
 void Drill::ReportOnce(const std::vector<std::string>& notices)
@@ -209,6 +235,7 @@ void Drill::MoveWordTo(int targetLevelIndex)
     state_.Levels[static_cast<std::size_t>(targetLevelIndex)].push_back(
         JoinEntry(state_.EnglishPart, state_.DutchPart));
     --state_.WordIndex;
+    ++(targetLevelIndex >= state_.CurrentLevel ? run_.movedUp : run_.movedDown);  // progress
 }
 
 void Drill::WordRight()
@@ -230,11 +257,13 @@ void Drill::WordWrong()
 void Drill::CountTurn()
 {
     view_.ShowTurns(++turns_);
+    ++run_.turns;  // progress
 }
 
 void Drill::CountMistake()
 {
     view_.ShowMistakes(++mistakes_);
+    ++run_.mistakes;  // progress
 }
 
 void Drill::UpdateMistakeBar()
@@ -247,6 +276,8 @@ void Drill::AddAnswerTime()
     ++state_.AnswerCount;
     const std::uint32_t elapsed = clock_.TickCount() - static_cast<std::uint32_t>(state_.AskStart);
     state_.TotalTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(state_.TotalTime) + elapsed);
+    run_.answerMs += elapsed;  // progress
+    ++run_.timedAnswers;
     view_.ShowAverageTime(AverageTimeText(state_.TotalTime, state_.AnswerCount, decimalSeparator_));
 }
 

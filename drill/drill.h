@@ -7,10 +7,13 @@
 
 #include "drill/clock.h"
 #include "drill/drillview.h"
+#include "drill/runtally.h"
 #include "drill/typedtext.h"
 #include "store/drillstate.h"
+#include "store/levelcounts.h"
 #include "store/lessonfiles.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +57,15 @@ public:
     // Saves, reloads and asks from the start of the drilled level.
     void Reload();
 
+    // Progress beyond the fixed window (practice history, progress window):
+    // the run so far, and who hears when a run ends. A run ends when a
+    // reload brings another lesson, or with EndRun (the program ends); the
+    // lists of its lesson are still in state() while `ended` runs. A run
+    // without turns is not reported.
+    const RunTally& run() const { return run_; }
+    void SetRunEnded(std::function<void(const RunTally&, const LessonCounts&)> ended);
+    void EndRun();
+
 private:
     // What is left of an answer step whose entry has already been moved.
     enum class Unfinished { Nothing, SaveAndReload, AddTime, ShowNextWord };
@@ -85,6 +97,11 @@ private:
     int turns_ = 0;
     int mistakes_ = 0;
     std::set<std::string> reportedUnreadable_;  // store notices already shown
+
+    // Progress: counted beside the statistics above, see run().
+    void StartRunIfOtherLesson();
+    RunTally run_;
+    std::function<void(const RunTally&, const LessonCounts&)> runEnded_;
 };
 
 // True when `typed` equals one of the ";"-separated alternatives of

@@ -2,7 +2,7 @@
 # Benchmark of Quillex Engels: median figures and peak memory, each beside
 # the yardstick it is held against. Not a test: run it by hand.
 #   scripts/bench.sh [repeats]           default 11
-# QE_BENCH_PARTS: which measures (default "start answer add print");
+# QE_BENCH_PARTS: which measures (default "start answer add print progress");
 # QE_BENCH_BUILD: build folder (default build-bench, a Release build);
 # QE_BENCH_DIR:   where the lesson files go (default: inside the build folder,
 #                 so on the disk the program would use, not a RAM disk).
@@ -27,17 +27,26 @@
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
 #                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
+#   progress      the progress window (bench/progress_bench.cpp, offscreen):
+#                 opened on 40 lessons of 200 pairs (every lesson but the
+#                 drill's read and counted, the window painted), and on the
+#                 same with one lesson of 100,000 pairs, beside reading the
+#                 same files with read() and counting their lines; target:
+#                 under 100 ms, no noticeable wait. And one answer with the
+#                 100,000-pair lesson in the drill: counts from the lists in
+#                 memory, the window repainted; target under 16 ms (a frame)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 repeats=${1:-11}
 build=${QE_BENCH_BUILD:-$here/build-bench}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF -DQE_BUILD_BENCH=ON >/dev/null
-parts=" ${QE_BENCH_PARTS:-start answer add print} "
+parts=" ${QE_BENCH_PARTS:-start answer add print progress} "
 has() { [[ $parts == *" $1 "* ]]; }
 targets=(qe_lesson_bench qe_slowsync)
 has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
 has print && targets+=(qe_print_bench)
+has progress && targets+=(qe_progress_bench)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 slow_ms=${QE_SLOW_SYNC_MS:-15}
 
@@ -158,3 +167,28 @@ printf ' them into lines, in turns with the program; of the\n'
 printf ' printout: the same 40,000 entry lines drawn with a bare QPainter on a\n'
 printf ' QPdfWriter at 1200 dpi; syncs: fsync and fdatasync calls per answer,\n'
 printf ' program/yardstick.)\n'
+if has progress; then
+  progress_bench() {  # progress_bench MODE -> the program's lines
+    local folder
+    folder=$(mktemp -d "$work/progress.XXXXXX")
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" "$build/bench/qe_progress_bench" "$1" "$repeats" "$folder" \
+      2>/dev/null
+    rm -rf "$folder"
+  }
+  under() { awk -v v="$1" -v t="$2" 'BEGIN { print (v < t ? "met" : "MISSED") }'; }
+  mkdir -p "$work/run" && chmod 700 "$work/run"
+  for mode in lessons large; do
+    out=$(progress_bench "$mode")
+    open_ms=$(awk '$1 == "open" { print $2 }' <<<"$out")
+    bare_ms=$(awk '$1 == "bare" { print $2 }' <<<"$out")
+    peak_kib=$(awk '$1 == "peak" { print $2 }' <<<"$out")
+    label="progress window opened, 40 lessons"
+    [ "$mode" = large ] && label="progress window opened, one 100,000"
+    row "$label" "$open_ms ms" "$bare_ms ms" "$(ratio "$open_ms" "$bare_ms")" "$(under "$open_ms" 100)" \
+      "$(kib_to_mib "$peak_kib")" "-" "-"
+    if [ "$mode" = large ]; then
+      answer_ms=$(awk '$1 == "answer" { print $2 }' <<<"$out")
+      row "progress window, answer at 100,000" "$answer_ms ms" "-" "-" "$(under "$answer_ms" 16)" "-" "-" "-"
+    fi
+  done
+fi

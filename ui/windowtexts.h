@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QStringView>
 
 namespace qe {
 
@@ -64,6 +65,39 @@ inline constexpr QLatin1String CommandHelp{"Handleiding"};
 // The manual window, titled in the manual's language.
 inline constexpr QLatin1String HelpTitleDutch{"Handleiding"};
 inline constexpr QLatin1String HelpTitleEnglish{"Manual"};
+
+// The progress window (F3): a bar per lesson, practice per day.
+inline constexpr QStringView CommandProgress{u"Voortgang\u2026"};
+inline constexpr QLatin1String ProgressTitle{"Voortgang"};
+inline constexpr QLatin1String ProgressLessonsHeading{"&Woorden per level in elke les"};
+inline constexpr QLatin1String ProgressLevel{"Level %1"};
+inline constexpr QLatin1String ProgressUnreadable{"onleesbaar"};
+inline constexpr QLatin1String ProgressLesson{"Les %1"};
+inline constexpr QLatin1String ProgressEmpty{"leeg"};
+inline constexpr QLatin1String ProgressWords{"%1 woorden"};
+inline constexpr QLatin1String ProgressOneWord{"1 woord"};
+// A lesson's row as a screen reader reads it: %1 lesson, %2 words, %3 levels.
+inline constexpr QLatin1String ProgressRow{"Les %1: %2; %3"};
+inline constexpr QLatin1String ProgressRowLevel{"level %1: %2"};
+inline constexpr QLatin1String ProgressRowLevelUnreadable{"level %1: bestand onleesbaar"};
+inline constexpr QLatin1String ProgressRowEmpty{"Les %1: leeg, nog geen woorden"};
+inline constexpr QLatin1String ProgressRowCurrent{" (deze les oefen je nu)"};
+inline constexpr QLatin1String ProgressRowDescription{"Druk op Enter of klik om deze les te oefenen."};
+inline constexpr QLatin1String ProgressTotals{"Alle lessen: %1, waarvan %2% in level 5"};
+inline constexpr QLatin1String ProgressTotalsName{"Alle lessen samen"};
+inline constexpr QLatin1String ProgressTotalsUnreadable{" (zonder de onleesbare bestanden)"};
+inline constexpr QLatin1String ProgressHint{"Kies een les met de pijltjes en druk op Enter, of klik erop: dan oefen je die les."};
+inline constexpr QLatin1String ProgressHistoryHeading{"Oefenen per dag, de laatste %1 dagen"};
+inline constexpr QLatin1String ProgressChartAnswers{"antwoorden"};
+inline constexpr QLatin1String ProgressChartMistakes{"fouten"};
+inline constexpr QLatin1String ProgressChartLevelFive{"woorden in level 5"};
+inline constexpr QLatin1String ProgressChartNothingYet{"Nog niets geoefend in deze dagen. Elke dag dat je oefent, komt hier een staaf bij."};
+// The chart for a screen reader: %1 days, %2 answers, %3 mistakes, %4 and %5 today's, %6 level 5.
+inline constexpr QLatin1String ProgressChartDescription{
+    "De laatste %1 dagen: %2 antwoorden, %3 fouten. Vandaag: %4 antwoorden, %5 fouten. Woorden in level 5: %6."};
+inline constexpr QLatin1String ProgressChartLevelFiveUnknown{"nog niet bekend"};
+// %1 the history file, %2 why.
+inline constexpr QLatin1String ProgressHistoryUnreadable{"De oefengeschiedenis %1 kon niet gelezen worden: %2"};
 
 // Main window, for screen readers.
 inline constexpr QLatin1String AccessiblePreviousTranslation{"Vorige vertaling"};

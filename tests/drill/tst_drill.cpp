@@ -336,6 +336,7 @@ private slots:
     void unreadableLevelFileIsReportedAndKept();
     void climbPassesAnUnreadableLevel();
     void restartSavesTheOldLessonThenReadsTheNewOne();
+    void runEndsWithAnotherLessonOrTheEnd();
     void failedRestartKeepsTheOldLesson();
     void stepLevel_data();
     void stepLevel();
@@ -1216,6 +1217,68 @@ void TestDrill::climbPassesAnUnreadableLevel()
     QVERIFY(QFileInfo(rig.Path(1, 2)).isDir());
     QCOMPARE(rig.Disk(1, 1), std::string());
     QCOMPARE(rig.Disk(1, 3), FileText({"c/3"}));
+}
+
+// The run the practice history records: counted beside the statistics (which
+// Leegmaken clears), ended by a switch to another lesson (not by another
+// level of the same one) with the counts of the lesson just saved, and by
+// EndRun; a run without turns is not reported.
+void TestDrill::runEndsWithAnotherLessonOrTheEnd()
+{
+    Rig rig;
+    rig.Write(3, 1, {"a/1", "b/2", "c/3"});
+    rig.Write(3, 2, {"d/4", "e/5"});
+    rig.Write(7, 1, {"x/9"});
+    std::vector<std::pair<qe::RunTally, qe::LessonCounts>> ended;
+    rig.drill.SetRunEnded([&](const qe::RunTally& run, const qe::LessonCounts& counts) {
+        ended.emplace_back(run, counts);
+        // Told while the lists are still those of the run's lesson.
+        QCOMPARE(rig.drill.state().LoadedLesson, run.lessonIndex);
+    });
+    rig.drill.SelectLesson(2);
+    rig.drill.Start();
+    rig.clock.tick += 1000;
+    rig.view.typed = "1";
+    rig.Answer();  // a: up
+    rig.drill.ClearStatistics();
+    rig.clock.tick += 3000;
+    rig.view.typed = "wrong";
+    rig.Answer();  // b: stays in level 1
+    rig.PressLevel(1);
+    rig.drill.Restart();  // level 2 of the same lesson: the run goes on
+    QVERIFY(ended.empty());
+    rig.view.typed = "wrong";
+    rig.Answer();  // d: back to level 1
+    QCOMPARE(rig.drill.run().turns, 3);
+    QCOMPARE(rig.view.turns, 2);  // the window's statistics were cleared
+
+    rig.drill.SelectLesson(6);
+    rig.PressLevel(0);
+    rig.drill.Restart();
+    QCOMPARE(ended.size(), std::size_t{1});
+    const auto& [run, counts] = ended[0];
+    QCOMPARE(run.lessonIndex, 2);
+    QCOMPARE(run.turns, 3);
+    QCOMPARE(run.mistakes, 2);
+    QCOMPARE(run.movedUp, 1);
+    QCOMPARE(run.movedDown, 1);
+    QCOMPARE(run.timedAnswers, 3);
+    QVERIFY(run.AverageMs() > 0);
+    QCOMPARE(counts.pairs, (std::array<int, 5>{3, 2, 0, 0, 0}));
+    QCOMPARE(rig.drill.run().lessonIndex, 6);
+    QCOMPARE(rig.drill.run().turns, 0);
+
+    rig.drill.EndRun();  // nothing answered in lesson 7
+    QCOMPARE(ended.size(), std::size_t{1});
+    rig.view.typed = "9";
+    rig.Answer();
+    rig.drill.EndRun();
+    QCOMPARE(ended.size(), std::size_t{2});
+    QCOMPARE(ended[1].first.lessonIndex, 6);
+    QCOMPARE(ended[1].first.movedUp, 1);
+    QCOMPARE(ended[1].second.pairs, (std::array<int, 5>{0, 1, 0, 0, 0}));
+    rig.drill.EndRun();  // once only
+    QCOMPARE(ended.size(), std::size_t{2});
 }
 
 void TestDrill::restartSavesTheOldLessonThenReadsTheNewOne()

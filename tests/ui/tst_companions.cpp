@@ -21,11 +21,20 @@ class TestCompanions : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void commandsSitInBothContextMenusWithTheirKeys();
     void f1FromTheAnswerFieldOpensTheManualOnce();
     void manualFollowsTheDesktopLanguage_data();
     void manualFollowsTheDesktopLanguage();
 };
+
+void TestCompanions::initTestCase()
+{
+    // What the companions keep beside the lessons stays in the test's folder.
+    static QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", dataHome.path().toLocal8Bit());
+}
 
 void TestCompanions::commandsSitInBothContextMenusWithTheirKeys()
 {

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -137,6 +138,8 @@ TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
     setFixedSize(568, 393);
     setFont(qe::WindowFont());
     setSizeGripEnabled(false);
+    // Progress: the practice history hears of every run that ends.
+    drill_.SetRunEnded([this](const RunTally& run, const LessonCounts& counts) { emit RunEnded(run, counts); });
     BuildControls();
     FormCreate();
 }
@@ -336,6 +339,7 @@ void TQuillexEn::FormCreate()
         PushSettings();
         drill_.Start();
     });
+    TellProgress();
 }
 
 void TQuillexEn::PushSettings()
@@ -381,6 +385,7 @@ void TQuillexEn::SetLevel(int index)
 void TQuillexEn::obOKClick()
 {
     qe::Guarded(this, [this] { drill_.Answer(Typed(oeVertaling->text())); });
+    TellProgress();
 }
 
 void TQuillexEn::sbLeegClick()
@@ -397,16 +402,19 @@ void TQuillexEn::icLesClick()
         drill_.SelectLevel(GetLevel());
         drill_.Restart();
     });
+    TellProgress();
 }
 
 void TQuillexEn::ibLevelMinClick()
 {
     qe::Guarded(this, [this] { drill_.StepLevel(-1); });
+    TellProgress();
 }
 
 void TQuillexEn::ibLevelPlusClick()
 {
     qe::Guarded(this, [this] { drill_.StepLevel(+1); });
+    TellProgress();
 }
 
 void TQuillexEn::tbToevoegenClick()
@@ -425,6 +433,7 @@ void TQuillexEn::tbToevoegenClick()
         drill_.Reload();
         teEngels->setFocus();
     });
+    TellProgress();
 }
 
 void TQuillexEn::bPrintClick()
@@ -457,6 +466,15 @@ void TQuillexEn::FormClick()
         greetings_->exec();
 }
 
+void TQuillexEn::TellProgress()
+{
+    // Counting a large lesson costs a little: only while a window listens.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TQuillexEn::LessonProgress)))
+        return;
+    const qe::DrillState& state = drill_.state();
+    emit LessonProgress(state.LoadedLesson, qe::CountLevels(state.Levels, state.Disk), drill_.run());
+}
+
 void TQuillexEn::SaveForSessionEnd()
 {
     QString failure;
@@ -470,6 +488,7 @@ void TQuillexEn::EndSession()
         return;
     QString failure;
     const bool kept = SaveWithoutAsking(failure) || RescueLesson(failure);
+    drill_.EndRun();  // progress: the run goes into the practice history
     ended_ = true;
     close();
     QCoreApplication::exit(kept ? 0 : 1);
@@ -563,8 +582,10 @@ void TQuillexEn::closeEvent(QCloseEvent* event)
         return;
     }
     // A lesson that cannot be saved keeps the window open with its lists.
-    if (qe::Guarded(this, [this] { drill_.SaveLesson(); }))
+    if (qe::Guarded(this, [this] { drill_.SaveLesson(); })) {
+        drill_.EndRun();  // progress: the run goes into the practice history
         event->accept();
+    }
     else
         event->ignore();
 }

@@ -119,6 +119,23 @@ public slots:
     void SaveBeforeQuit();
     // A later copy started on this folder: this window comes to the front.
     void BringToFront();
+    // Progress beyond the fixed window: emits LessonProgress now (a progress
+    // window opening asks for the lesson in memory this way).
+    void TellProgress();
+    // The store of the lesson folder, for the windows beside this one: one
+    // store a folder, so their reads and the drill's saves never cross.
+    qe::LessonFiles& lessonFiles() { return files_; }
+
+signals:
+    // Progress beyond the fixed window (the Voortgang window, the practice
+    // history). After every handler that may change the lists (an answer,
+    // another lesson or level, a new pair): the counts of the lesson in
+    // memory, index 0 to 39, and the drill's run so far. Lesson files are
+    // not read for it.
+    void LessonProgress(int lessonIndex, const qe::LessonCounts& counts, const qe::RunTally& run);
+    // A run of the drill ended: another lesson was loaded, or the window
+    // closed with its lesson saved (see Drill::run()).
+    void RunEnded(const qe::RunTally& run, const qe::LessonCounts& counts);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
