@@ -15,6 +15,14 @@ namespace qe::test {
 
 namespace {
 
+// Phrases that begin with "to" without being a verb: their rest alone is no
+// English, so they need no bare form.
+bool IsPhraseWithTo(std::string_view alternative)
+{
+    static constexpr std::string_view phrases[] = {"to whom it may concern", "to put it mildly"};
+    return std::find(std::begin(phrases), std::end(phrases), alternative) != std::end(phrases);
+}
+
 // Blanks as a pupil cannot see them: space, no-break space, and the controls.
 bool Blank(char c)
 {
@@ -131,7 +139,7 @@ LessonCheck CheckLesson(std::string_view bytes)
 
         const auto english = Alternatives(sides.english);
         for (const std::string_view alternative : english) {
-            if (alternative.substr(0, 3) == "to " &&
+            if (alternative.substr(0, 3) == "to " && !IsPhraseWithTo(alternative) &&
                 std::find(english.begin(), english.end(), alternative.substr(3)) == english.end())
                 problems.push_back(where + "the verb " + Quoted(alternative) + " lacks " +
                                    Quoted(alternative.substr(3)) + " as an alternative");
