@@ -3,6 +3,7 @@
 #include "ui/engels/commands.h"
 #include "ui/engels/engels.h"
 #include "ui/help/helpwindow.h"
+#include "ui/wordlist/wordlistwindow.h"
 #include "ui/windowtexts.h"
 
 #include <QAction>
@@ -32,6 +33,11 @@ void AddCompanionCommands(TQuillexEn& mainWindow)
     QObject::connect(help, &QAction::triggered, &mainWindow, [&mainWindow] {
         static QPointer<HelpWindow> window;
         ShowCompanion(window, [&mainWindow] { return new HelpWindow(QLocale(), &mainWindow); });
+    });
+    QAction* wordList = AddWindowCommand(mainWindow, qe::CommandWordList.toString(), QKeySequence(Qt::Key_F2));
+    QObject::connect(wordList, &QAction::triggered, &mainWindow, [&mainWindow] {
+        static QPointer<WordListWindow> window;
+        ShowCompanion(window, [&mainWindow] { return new WordListWindow(mainWindow); });
     });
 }
 

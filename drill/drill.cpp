@@ -4,6 +4,7 @@
 #include "drill/drilltexts.h"
 #include "drill/randomdraw.h"
 #include "store/failure.h"
+#include "store/lessonmerge.h"
 #include "store/storetexts.h"
 
 #include <algorithm>
@@ -276,6 +277,25 @@ void Drill::StepLevel(int delta)
 void Drill::AppendPair(const std::string& english, const std::string& dutch)
 {
     state_.Levels[0].push_back(JoinEntry(english, dutch));
+}
+
+bool Drill::ApplyListEdits(const LessonLists& base, const LessonLists& edited)
+{
+    LessonLists before = state_.Levels;
+    // Nothing moved since the list window took the lists: its changes stand
+    // as they are, edited pairs in their places.
+    state_.Levels = before == base ? edited : MergeLesson(base, before, edited);
+    try {
+        SaveLesson();
+    } catch (...) {
+        state_.Levels = std::move(before);
+        throw;
+    }
+    const auto drilled = static_cast<std::size_t>(state_.CurrentLevel - 1);
+    if (state_.Levels[drilled] == before[drilled])
+        return false;
+    Restart();
+    return true;
 }
 
 }  // namespace qe

@@ -55,4 +55,14 @@ QString CharactersOutsideWindows1252(const QString& text)
     return outside;
 }
 
+TypedText TypedFromField(QString text)
+{
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.unicode() == 0x85)
+            c = QLatin1Char('\n');
+    if (auto bytes = ToWindows1252(text))
+        return {std::move(*bytes), {}};
+    return {{}, CharactersOutsideWindows1252(text).toStdString()};
+}
+
 }  // namespace qe

@@ -45,6 +45,16 @@ public:
     // every font of the system, which would slow the start.
     qe::PrintFontDialog* fontDialog();
 
+    // --- Windows that show or change the lesson (the word list, F2) ---
+    // The drill and the store behind it: such windows change the lesson only
+    // through the drill, whose save is the store's one commit.
+    qe::Drill& drill() { return drill_; }
+    qe::LessonFiles& lessonFiles() { return files_; }
+    // Opens lesson `index` (0 to 39) in the drill, as choosing it in the
+    // lesson box does: the lesson in use is saved first.
+    void OpenLesson(int index);
+    // --- end of the word list's block ---
+
     // The pressed level button (0 to 4); pressing one raises no click.
     int GetLevel() const;
     void SetLevel(int index);
