@@ -450,7 +450,8 @@ void WordListWindow::BuildActions()
     auto* undoAction = undo_->createUndoAction(this, QString(WordListActionUndo));
     windowAction(undoAction, QKeySequence(QKeySequence::Undo));
     auto* redoAction = undo_->createRedoAction(this, QString(WordListActionRedo));
-    windowAction(redoAction, QKeySequence(QKeySequence::Redo));
+    windowAction(redoAction, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     table->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
