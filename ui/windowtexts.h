@@ -106,12 +106,18 @@ inline constexpr QLatin1String WordListActionAdd{"Toevoegen"};
 inline constexpr QLatin1String WordListActionRestart{"Les opnieuw beginnen"};
 inline constexpr QLatin1String WordListActionEdited{"Bewerken"};
 // The status line under the table.
-inline constexpr QLatin1String WordListCount{"%1 paren in les %2"};
+inline constexpr QLatin1String WordListOnePair{"1 paar"};
+inline constexpr QLatin1String WordListPairs{"%1 paren"};
+inline constexpr QLatin1String WordListOneLine{"1 regel"};
+inline constexpr QLatin1String WordListLines{"%1 regels"};
+// %1: "1 paar" or "7 paren".
+inline constexpr QLatin1String WordListCount{"%1 in les %2"};
 inline constexpr QLatin1String WordListCountFiltered{"%1 van de %2 paren in les %3"};
-inline constexpr QLatin1String WordListFoundCount{"%1 paren gevonden in alle lessen; Enter opent de les van het paar"};
+inline constexpr QLatin1String WordListFoundCount{"%1 gevonden in alle lessen; Enter opent de les van het paar"};
 inline constexpr QLatin1String WordListSaved{"Bewaard: %1."};
-inline constexpr QLatin1String WordListPasted{"%1 paren toegevoegd aan level 1"};
-inline constexpr QLatin1String WordListPastedRefused{"%1 paren toegevoegd aan level 1, %2 regels niet: zie de reden eronder"};
+inline constexpr QLatin1String WordListPasted{"%1 toegevoegd aan level 1"};
+// %2: "1 regel" or "3 regels".
+inline constexpr QLatin1String WordListPastedRefused{"%1 toegevoegd aan level 1, %2 niet: zie de reden eronder"};
 inline constexpr QLatin1String WordListRefused{"Niet bewaard: %1"};
 inline constexpr QLatin1String WordListNothingToPaste{"Er staat geen tekst op het klembord."};
 inline constexpr QLatin1String WordListUndone{"Ongedaan gemaakt: %1."};
@@ -125,10 +131,10 @@ inline constexpr QLatin1String WordListRestartYes{"Les opnieuw &beginnen"};
 inline constexpr QLatin1String WordListRestartNo{"&Annuleren"};
 // What the undo button names.
 inline constexpr QLatin1String WordListChangeEdit{"paar bewerkt"};
-inline constexpr QLatin1String WordListChangeDelete{"%1 paren verwijderd"};
-inline constexpr QLatin1String WordListChangeMove{"%1 paren naar level %2"};
+inline constexpr QLatin1String WordListChangeDelete{"%1 verwijderd"};
+inline constexpr QLatin1String WordListChangeMove{"%1 naar level %2"};
 inline constexpr QLatin1String WordListChangeAdd{"paar toegevoegd"};
-inline constexpr QLatin1String WordListChangePaste{"%1 paren geplakt"};
+inline constexpr QLatin1String WordListChangePaste{"%1 geplakt"};
 inline constexpr QLatin1String WordListChangeRestart{"les opnieuw begonnen"};
 // For screen readers.
 inline constexpr QLatin1String WordListAccessibleTable{"Woorden van les %1"};

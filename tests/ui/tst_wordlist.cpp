@@ -190,7 +190,7 @@ void TestWordList::moveToAnotherLevel()
     QTest::keyClick(rig.list->table, Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(rig.File("1-1.enn"), std::string("hapy/blij\r\ndog/hond\r\n"));
     QCOMPARE(rig.File("1-3.enn"), std::string("tree/boom\r\nhouse/huis\r\n"));
-    QCOMPARE(rig.list->status->text(), QStringLiteral("Bewaard: 1 paren naar level 3."));
+    QCOMPARE(rig.list->status->text(), QStringLiteral("Bewaard: 1 paar naar level 3."));
 
     // Back to level 1 by editing its level cell, as the spin box does.
     const auto row = static_cast<int>(rig.Rows().indexOf("tree/boom 3"));
@@ -225,23 +225,27 @@ void TestWordList::pasteShapes_data()
     QTest::addColumn<QByteArray>("level1");  // 1-1.enn afterwards
     QTest::addColumn<QStringList>("refusedLines");
     QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<QString>("status");
     const QByteArray start = "one/een\r\n";
     QTest::newRow("english/dutch") << "sun/zon\nmoon/maan;de maan\n" << start + "sun/zon\r\nmoon/maan;de maan\r\n"
-                                   << QStringList() << QStringList();
+                                   << QStringList() << QStringList() << "2 paren toegevoegd aan level 1";
     QTest::newRow("english<TAB>dutch, from a spreadsheet")
         << "sun\tzon\r\nmoon\tmaan\t\t\r\n\r\n" << start + "sun/zon\r\nmoon/maan\r\n" << QStringList()
-        << QStringList();
+        << QStringList() << "2 paren toegevoegd aan level 1";
     QTest::newRow("english;dutch is refused")
-        << "sun;zon" << start << QStringList{"sun;zon"} << QStringList{qe::NoticePasteSemicolon};
+        << "sun;zon" << start << QStringList{"sun;zon"} << QStringList{qe::NoticePasteSemicolon}
+        << "0 paren toegevoegd aan level 1, 1 regel niet: zie de reden eronder";
     QTest::newRow("the good lines of a mixed paste")
         << "sun/zon\nsun;zon\nplain\na\tb\tc\nsky/lucht" << start + "sun/zon\r\nsky/lucht\r\n"
         << QStringList{"sun;zon", "plain", "a\tb\tc"}
-        << QStringList{qe::NoticePasteSemicolon, qe::NoticePasteNoSeparator, qe::NoticePasteTooManyColumns};
+        << QStringList{qe::NoticePasteSemicolon, qe::NoticePasteNoSeparator, qe::NoticePasteTooManyColumns}
+        << "2 paren toegevoegd aan level 1, 3 regels niet: zie de reden eronder";
     QTest::newRow("the pair rules hold for pasted lines")
-        << "Łódź/stad\nand/or\tof\n/niets" << start
+        << "Łódź/stad\nand/or\tof\n/niets\nwind\tmolen" << start + "wind/molen\r\n"
         << QStringList{"Łódź / stad", "and/or / of", " / niets"}
         << QStringList{QString::fromStdString(qe::NoticeCharactersCannotBeStored("Łź")), qe::NoticeSlashInEnglish,
-                       qe::NoticeTypeAWordToAdd};
+                       qe::NoticeTypeAWordToAdd}
+        << "1 paar toegevoegd aan level 1, 3 regels niet: zie de reden eronder";
 }
 
 void TestWordList::pasteShapes()
@@ -250,8 +254,10 @@ void TestWordList::pasteShapes()
     QFETCH(QByteArray, level1);
     QFETCH(QStringList, refusedLines);
     QFETCH(QStringList, reasons);
+    QFETCH(QString, status);
     Rig rig({{"1-1.enn", "one/een\r\n"}});
     rig.list->PasteText(pasted);
+    QCOMPARE(rig.list->status->text(), status);
     QCOMPARE(rig.File("1-1.enn"), level1.toStdString());
     QCOMPARE(rig.Refused(0), refusedLines);
     QCOMPARE(rig.Refused(1), reasons);

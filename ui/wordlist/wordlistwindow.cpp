@@ -37,13 +37,21 @@
 
 namespace qe {
 
-// Shows the rows whose text columns hold the search text, in any case.
+// Shows the rows whose text columns hold the search text, in any case. Over
+// the lesson's own table it reads the sides straight from the model: with
+// 100,000 pairs, every QVariant spared counts.
 class PairFilter : public QSortFilterProxyModel {
 public:
     PairFilter(QList<int> textColumns, QObject* parent)
         : QSortFilterProxyModel(parent), textColumns_(std::move(textColumns))
     {
         setSortCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    void SetWords(WordListModel* words)
+    {
+        words_ = words;
+        setSourceModel(words);
     }
 
     void SetSearch(const QString& text)
@@ -57,15 +65,39 @@ protected:
     {
         if (search_.isEmpty())
             return true;
+        if (words_)
+            return words_->English(row).contains(search_, Qt::CaseInsensitive) ||
+                   words_->Dutch(row).contains(search_, Qt::CaseInsensitive);
         const QAbstractItemModel* source = sourceModel();
         return std::any_of(textColumns_.begin(), textColumns_.end(), [&](int column) {
             return source->index(row, column, parent).data().toString().contains(search_, Qt::CaseInsensitive);
         });
     }
 
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        if (!words_)
+            return QSortFilterProxyModel::lessThan(left, right);
+        const int a = left.row();
+        const int b = right.row();
+        int order = 0;
+        switch (left.column()) {
+        case WordListModel::EnglishColumn:
+            order = words_->English(a).compare(words_->English(b), Qt::CaseInsensitive);
+            break;
+        case WordListModel::DutchColumn:
+            order = words_->Dutch(a).compare(words_->Dutch(b), Qt::CaseInsensitive);
+            break;
+        default:
+            break;  // the level: rows lie in level order already
+        }
+        return order != 0 ? order < 0 : a < b;
+    }
+
 private:
     QList<int> textColumns_;
     QString search_;
+    WordListModel* words_ = nullptr;
 };
 
 // The pairs of every lesson, for the search in all lessons.
@@ -210,6 +242,17 @@ QPushButton* Button(QWidget* parent, const QString& text, const char* name)
     return button;
 }
 
+// "1 paar", "7 paren".
+QString Pairs(qsizetype count)
+{
+    return count == 1 ? QString(WordListOnePair) : QString(WordListPairs).arg(count);
+}
+
+QString Lines(qsizetype count)
+{
+    return count == 1 ? QString(WordListOneLine) : QString(WordListLines).arg(count);
+}
+
 QString PairText(const QString& english, const QString& dutch)
 {
     return english + QStringLiteral(" / ") + dutch;
@@ -224,7 +267,7 @@ WordListWindow::WordListWindow(TQuillexEn& mainWindow) : QDialog(&mainWindow), m
     setSizeGripEnabled(true);
     model_ = new WordListModel(this);
     shown_ = new PairFilter({WordListModel::EnglishColumn, WordListModel::DutchColumn}, this);
-    shown_->setSourceModel(model_);
+    shown_->SetWords(model_);
     foundModel_ = new FoundModel(this);
     foundShown_ = new PairFilter({FoundModel::EnglishColumn, FoundModel::DutchColumn}, this);
     foundShown_->setSourceModel(foundModel_);
@@ -308,6 +351,7 @@ void WordListWindow::BuildControls()
     refused->setEditTriggers(QAbstractItemView::NoEditTriggers);
     refused->setSelectionBehavior(QAbstractItemView::SelectRows);
     refused->setWordWrap(true);
+    refused->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     refused->setTabKeyNavigation(false);
     refused->setMaximumHeight(110);
     refused->setAccessibleName(QString(WordListAccessibleRefused));
@@ -317,6 +361,7 @@ void WordListWindow::BuildControls()
     refused->hide();
 
     auto* adding = new QGroupBox(QString(WordListGroupAdd), this);
+    addGroup_ = adding;
     auto* englishCaption = new QLabel(QString(WordListCaptionEnglish), adding);
     auto* dutchCaption = new QLabel(QString(WordListCaptionDutch), adding);
     newEnglish = new QLineEdit(adding);
@@ -568,7 +613,7 @@ void WordListWindow::OnEditRequested(int row, int column, const QVariant& value)
         if (level == place.level)
             return;
         const int to = static_cast<int>(model_->lists()[static_cast<std::size_t>(level)].size());
-        Change(QString(WordListChangeMove).arg(1).arg(level + 1),
+        Change(QString(WordListChangeMove).arg(Pairs(1)).arg(level + 1),
                {{place.level, place.index, entry, level, to, entry}});
         return;
     }
@@ -636,7 +681,7 @@ void WordListWindow::DeleteSelected()
         changes.push_back({place.level, place.index,
                            model_->lists()[static_cast<std::size_t>(place.level)][static_cast<std::size_t>(place.index)],
                            -1, 0, {}});
-    Change(QString(WordListChangeDelete).arg(changes.size()), changes);
+    Change(QString(WordListChangeDelete).arg(Pairs(static_cast<qsizetype>(changes.size()))), changes);
     // The cursor stays where the deleted pair was.
     const int shownRows = shown_->rowCount();
     if (shownRows > 0)
@@ -661,7 +706,7 @@ void WordListWindow::MoveSelectedTo(int level)
     if (changes.empty())
         return;
     const std::string first = changes.back().toEntry;
-    Change(QString(WordListChangeMove).arg(changes.size()).arg(level + 1), changes);
+    Change(QString(WordListChangeMove).arg(Pairs(static_cast<qsizetype>(changes.size()))).arg(level + 1), changes);
     SelectRow(model_->FindRow(level, first, to - 1));
 }
 
@@ -720,11 +765,11 @@ void WordListWindow::PasteText(const QString& text)
     }
     const auto added = static_cast<int>(changes.size());
     if (added > 0) {
-        Change(QString(WordListChangePaste).arg(added), changes);
+        Change(QString(WordListChangePaste).arg(Pairs(added)), changes);
         SelectRow(model_->FindRow(0, changes.front().toEntry, to - added));
     }
-    Announce(refusedLines > 0 ? QString(WordListPastedRefused).arg(added).arg(refusedLines)
-                              : QString(WordListPasted).arg(added));
+    Announce(refusedLines > 0 ? QString(WordListPastedRefused).arg(Pairs(added), Lines(refusedLines))
+                              : QString(WordListPasted).arg(Pairs(added)));
 }
 
 void WordListWindow::StartLessonAgain(bool ask)
@@ -764,10 +809,15 @@ void WordListWindow::SetAllLessons(bool on)
     if (on)
         FillFound();
     pages->setCurrentWidget(on ? found : table);
-    for (QWidget* control : std::initializer_list<QWidget*>{pasteButton, deleteButton, moveButton, restartButton,
-                                                              order, newEnglish, newDutch, addButton})
-        control->setEnabled(!on);
+    ClearRefused();
+    // The search finds and opens; changing is done in the lesson's own table.
+    // (The button that goes is hidden first, so that the window never needs
+    // room for both rows of buttons.)
     openButton->setVisible(on);
+    for (QWidget* control : std::initializer_list<QWidget*>{pasteButton, deleteButton, moveButton, undoButton,
+                                                              restartButton, addGroup_})
+        control->setVisible(!on);
+    order->setEnabled(!on);
     for (QAction* action : moveActions_)
         if (action)
             action->setEnabled(!on);
@@ -820,7 +870,6 @@ void WordListWindow::Refuse(const QString& pair, const QString& reason)
     refused->insertRow(row);
     refused->setItem(row, 0, new QTableWidgetItem(pair));
     refused->setItem(row, 1, new QTableWidgetItem(reason));
-    refused->resizeRowToContents(row);
     refusedCaption->show();
     refused->show();
     Announce(QString(WordListRefused).arg(reason));
@@ -836,12 +885,12 @@ void WordListWindow::ClearRefused()
 void WordListWindow::ShowCount()
 {
     if (pages->currentWidget() == found) {
-        Announce(QString(WordListFoundCount).arg(foundShown_->rowCount()));
+        Announce(QString(WordListFoundCount).arg(Pairs(foundShown_->rowCount())));
         return;
     }
     const int all = model_->rowCount();
     const int shownRows = shown_->rowCount();
-    Announce(shownRows == all ? QString(WordListCount).arg(all).arg(lesson_ + 1)
+    Announce(shownRows == all ? QString(WordListCount).arg(Pairs(all)).arg(lesson_ + 1)
                               : QString(WordListCountFiltered).arg(shownRows).arg(all).arg(lesson_ + 1));
 }
 

@@ -103,6 +103,7 @@ private:
     void FillFound();
 
     TQuillexEn& main_;
+    QWidget* addGroup_ = nullptr;
     WordListModel* model_;
     PairFilter* shown_;
     FoundModel* foundModel_;
