@@ -94,7 +94,7 @@ inline constexpr QLatin1String WordListButtonDelete{"Verwij&deren"};
 inline constexpr QLatin1String WordListButtonMove{"Naar &level"};
 inline constexpr QLatin1String WordListButtonUndo{"&Ongedaan maken"};
 inline constexpr QStringView WordListButtonRestart{u"Les opnieuw &beginnen\u2026"};
-inline constexpr QLatin1String WordListButtonOpen{"Les o&penen"};
+inline constexpr QLatin1String WordListButtonOpen{"Les &openen"};
 inline constexpr QLatin1String WordListButtonClose{"&Sluiten"};
 inline constexpr QLatin1String WordListActionEdit{"Bewerken"};
 inline constexpr QLatin1String WordListActionDelete{"Verwijderen"};
