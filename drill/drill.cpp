@@ -8,6 +8,7 @@
 #include "store/storetexts.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qe {
 
@@ -281,11 +282,11 @@ void Drill::AppendPair(const std::string& english, const std::string& dutch)
 
 bool Drill::ApplyListEdits(const LessonLists& base, const LessonLists& edited)
 {
-    LessonLists before = state_.Levels;
-    // Nothing moved since the list window took the lists: its changes stand
-    // as they are, edited pairs in their places.
-    state_.Levels = before == base ? edited : MergeLesson(base, before, edited);
+    LessonLists before = std::move(state_.Levels);
     try {
+        // Nothing moved since the list window took the lists: its changes
+        // stand as they are, edited pairs in their places.
+        state_.Levels = before == base ? edited : MergeLesson(base, before, edited);
         SaveLesson();
     } catch (...) {
         state_.Levels = std::move(before);
