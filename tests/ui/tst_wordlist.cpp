@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -198,9 +199,24 @@ void TestWordList::moveToAnotherLevel()
     rig.list->shown()->setData(rig.list->shown()->index(row, 2), 1);
     QTRY_COMPARE(rig.File("1-3.enn"), std::string("house/huis\r\n"));
     QCOMPARE(rig.File("1-1.enn"), std::string("hapy/blij\r\ndog/hond\r\ntree/boom\r\n"));
-    rig.list->undoStack()->undo();
-    rig.list->undoStack()->undo();
+    // From the keyboard: F2 on the level cell, a number, Enter.
+    const auto house = static_cast<int>(rig.Rows().indexOf("house/huis 3"));
+    QVERIFY(house >= 0);
+    rig.list->table->setCurrentIndex(rig.list->shown()->index(house, 2));
+    QTest::keyClick(rig.list->table, Qt::Key_F2);
+    auto* spin = qobject_cast<QSpinBox*>(QApplication::focusWidget());
+    QVERIFY(spin);
+    QCOMPARE(spin->maximum(), 5);
+    spin->selectAll();
+    QTest::keyClicks(spin, "2");
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTRY_COMPARE(rig.File("1-2.enn"), std::string("house/huis\r\n"));
+    QCOMPARE(rig.File("1-3.enn"), std::string());
+
+    for (int step = 0; step < 3; ++step)
+        rig.list->undoStack()->undo();
     QCOMPARE(rig.File("1-1.enn"), Typo);
+    QCOMPARE(rig.File("1-2.enn"), std::string());
     QCOMPARE(rig.File("1-3.enn"), std::string("tree/boom\r\n"));
 }
 

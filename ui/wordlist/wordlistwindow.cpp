@@ -451,6 +451,11 @@ void WordListWindow::BuildControls()
     connect(deleteButton, &QPushButton::clicked, this, &WordListWindow::DeleteSelected);
     connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
     connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
+    // The button says what it undoes, also to a screen reader.
+    connect(undo_, &QUndoStack::undoTextChanged, undoButton, [this](const QString& what) {
+        undoButton->setToolTip(what);
+        undoButton->setAccessibleDescription(what);
+    });
     undoButton->setEnabled(false);
     connect(restartButton, &QPushButton::clicked, this, [this] { StartLessonAgain(); });
     connect(openButton, &QPushButton::clicked, this, &WordListWindow::OpenFound);
@@ -634,13 +639,10 @@ void WordListWindow::OnEditRequested(int row, int column, const QVariant& value)
 
 void WordListWindow::EditCurrent()
 {
-    QModelIndex current = table->currentIndex();
-    if (!current.isValid())
-        return;
-    if (current.column() == WordListModel::LevelColumn)
-        current = current.siblingAtColumn(WordListModel::EnglishColumn);
-    table->setCurrentIndex(current);
-    table->edit(current);
+    // The cell the cursor is on: a side in a line field, the level in a
+    // spin box from 1 to 5.
+    if (const QModelIndex current = table->currentIndex(); current.isValid())
+        table->edit(current);
 }
 
 QList<int> WordListWindow::SelectedRows() const
