@@ -146,6 +146,7 @@ inline constexpr QLatin1String WordListAccessibleFoundDescription{
     "Pijltjes: door de gevonden paren. Enter: de les van het paar openen."};
 inline constexpr QLatin1String WordListAccessibleFilterDescription{
     "Toont alleen de paren waarin deze tekst voorkomt, in het Engels of het Nederlands."};
+inline constexpr QLatin1String WordListAccessibleClearFilter{"Zoektekst wissen"};
 inline constexpr QLatin1String WordListAccessibleAllLessonsDescription{
     "Zoekt in alle 40 lessen in plaats van alleen in de les die je oefent."};
 inline constexpr QLatin1String WordListAccessibleOrderDescription{"De volgorde van de paren in de tabel."};

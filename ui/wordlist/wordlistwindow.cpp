@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -293,6 +294,8 @@ void WordListWindow::BuildControls()
     filter = new QLineEdit(this);
     filter->setObjectName(QStringLiteral("filter"));
     filter->setClearButtonEnabled(true);
+    for (QToolButton* clear : filter->findChildren<QToolButton*>())
+        clear->setAccessibleName(QString(WordListAccessibleClearFilter));
     filter->setPlaceholderText(QString(WordListFilterPlaceholder));
     filter->setAccessibleName(QString(WordListCaptionFilter).remove(QLatin1Char('&')).chopped(1));
     filter->setAccessibleDescription(QString(WordListAccessibleFilterDescription));
