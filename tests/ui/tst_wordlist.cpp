@@ -368,6 +368,7 @@ void TestWordList::startTheLessonAgain()
     QTRY_COMPARE(rig.File("1-1.enn"), std::string("a/1\r\nc/3\r\nb/2\r\nd/4\r\n"));
     for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
         QCOMPARE(rig.File(name), std::string());
+    QCOMPARE(rig.list->table->currentIndex().row(), 0);  // the keyboard has a place to start
     rig.list->undoStack()->undo();
     QCOMPARE(rig.File("1-2.enn"), std::string("b/2\r\nc/3\r\n"));
     QCOMPARE(rig.File("1-5.enn"), std::string("d/4\r\n"));

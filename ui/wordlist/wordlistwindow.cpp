@@ -276,6 +276,12 @@ WordListWindow::WordListWindow(TQuillexEn& mainWindow) : QDialog(&mainWindow), m
     BuildControls();
     BuildActions();
     connect(model_, &WordListModel::editRequested, this, &WordListWindow::OnEditRequested, Qt::QueuedConnection);
+    // After many changes at once the table starts afresh: the cursor goes to
+    // its first pair, so that the keyboard always has a place to start.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (!table->currentIndex().isValid() && shown_->rowCount() > 0)
+            table->setCurrentIndex(shown_->index(0, 0));
+    });
     Sync();
     resize(640, 540);
     table->setFocus();
@@ -536,8 +542,6 @@ void WordListWindow::Sync()
         model_->SetLists(base_);
         setWindowTitle(QString(WordListTitle).arg(lesson_ + 1));
         table->setAccessibleName(QString(WordListAccessibleTable).arg(lesson_ + 1));
-        if (model_->rowCount() > 0)
-            table->setCurrentIndex(shown_->index(0, 0));
     } else if (state.Levels != base_) {
         TakeFromDrill();
     }
