@@ -407,7 +407,8 @@ void TQuillexEn::ibLevelPlusClick()
 void TQuillexEn::tbToevoegenClick()
 {
     qe::Guarded(this, [this] {
-        const auto pair = qe::CheckNewPair(qe::TypedFromField(teEngels->text()), qe::TypedFromField(teNederlands->text()));
+        const auto pair =
+            qe::CheckNewPair(qe::TypedFromField(teEngels->text()), qe::TypedFromField(teNederlands->text()));
         if (!pair.accepted) {
             (pair.field == qe::PairField::English ? teEngels : teNederlands)->setFocus();
             if (!pair.notice.empty())

@@ -60,7 +60,11 @@ int WordListModel::RowOf(Place place) const
 
 const std::string& WordListModel::EntryAt(int row) const
 {
-    const Place place = PlaceOf(row);
+    return EntryAt(PlaceOf(row));
+}
+
+const std::string& WordListModel::EntryAt(Place place) const
+{
     return lists_[static_cast<std::size_t>(place.level)][static_cast<std::size_t>(place.index)];
 }
 

@@ -49,6 +49,7 @@ public:
     Place PlaceOf(int row) const;
     int RowOf(Place place) const;
     const std::string& EntryAt(int row) const;
+    const std::string& EntryAt(Place place) const;
     const QString& English(int row) const;
     const QString& Dutch(int row) const;
     // The row of `entry` in `level`, nearest to `hint`; -1 when it is not there.

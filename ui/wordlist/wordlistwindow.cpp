@@ -687,9 +687,7 @@ void WordListWindow::DeleteSelected()
     const int next = table->currentIndex().row();
     PairChanges changes;
     for (const auto& place : PlacesLastFirst(*model_, rows))
-        changes.push_back({place.level, place.index,
-                           model_->lists()[static_cast<std::size_t>(place.level)][static_cast<std::size_t>(place.index)],
-                           -1, 0, {}});
+        changes.push_back({place.level, place.index, model_->EntryAt(place), -1, 0, {}});
     Change(QString(WordListChangeDelete).arg(Pairs(static_cast<qsizetype>(changes.size()))), changes);
     // The cursor stays where the deleted pair was.
     const int shownRows = shown_->rowCount();
@@ -708,8 +706,7 @@ void WordListWindow::MoveSelectedTo(int level)
     for (const auto& place : PlacesLastFirst(*model_, rows)) {
         if (place.level == level)
             continue;
-        const std::string& entry =
-            model_->lists()[static_cast<std::size_t>(place.level)][static_cast<std::size_t>(place.index)];
+        const std::string& entry = model_->EntryAt(place);
         changes.push_back({place.level, place.index, entry, level, to++, entry});
     }
     if (changes.empty())
