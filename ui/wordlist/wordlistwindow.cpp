@@ -283,7 +283,7 @@ WordListWindow::WordListWindow(TQuillexEn& mainWindow) : QDialog(&mainWindow), m
             table->setCurrentIndex(shown_->index(0, 0));
     });
     Sync();
-    resize(640, 540);
+    resize(760, 560);
     table->setFocus();
 }
 
