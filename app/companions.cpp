@@ -4,6 +4,7 @@
 #include "ui/engels/engels.h"
 #include "ui/help/helpwindow.h"
 #include "ui/progress/progresswindow.h"
+#include "ui/wordlist/wordlistwindow.h"
 #include "ui/windowtexts.h"
 
 #include <QAction>
@@ -60,6 +61,11 @@ void AddCompanionCommands(TQuillexEn& mainWindow)
         static QPointer<HelpWindow> window;
         ShowCompanion(window, [&mainWindow] { return new HelpWindow(QLocale(), &mainWindow); });
     });
+    QAction* wordList = AddWindowCommand(mainWindow, qe::CommandWordList.toString(), QKeySequence(Qt::Key_F2));
+    QObject::connect(wordList, &QAction::triggered, &mainWindow, [&mainWindow] {
+        static QPointer<WordListWindow> window;
+        ShowCompanion(window, [&mainWindow] { return new WordListWindow(mainWindow); });
+    });
 
     static QPointer<ProgressWindow> progressWindow;
     const std::string folder =
@@ -74,7 +80,7 @@ void AddCompanionCommands(TQuillexEn& mainWindow)
             // A lesson chosen there is picked in the lesson box, as by hand,
             // and the pupil can answer at once.
             QObject::connect(window, &ProgressWindow::LessonChosen, &mainWindow, [&mainWindow](int lesson) {
-                mainWindow.icLes->setCurrentIndex(lesson);
+                mainWindow.OpenLesson(lesson);
                 mainWindow.BringToFront();
                 mainWindow.oeVertaling->setFocus(Qt::OtherFocusReason);
             });

@@ -4,9 +4,11 @@
 #include "drill/drilltexts.h"
 #include "drill/randomdraw.h"
 #include "store/failure.h"
+#include "store/lessonmerge.h"
 #include "store/storetexts.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qe {
 
@@ -307,6 +309,25 @@ void Drill::StepLevel(int delta)
 void Drill::AppendPair(const std::string& english, const std::string& dutch)
 {
     state_.Levels[0].push_back(JoinEntry(english, dutch));
+}
+
+bool Drill::ApplyListEdits(const LessonLists& base, const LessonLists& edited)
+{
+    LessonLists before = std::move(state_.Levels);
+    try {
+        // Nothing moved since the list window took the lists: its changes
+        // stand as they are, edited pairs in their places.
+        state_.Levels = before == base ? edited : MergeLesson(base, before, edited);
+        SaveLesson();
+    } catch (...) {
+        state_.Levels = std::move(before);
+        throw;
+    }
+    const auto drilled = static_cast<std::size_t>(state_.CurrentLevel - 1);
+    if (state_.Levels[drilled] == before[drilled])
+        return false;
+    Restart();
+    return true;
 }
 
 }  // namespace qe

@@ -56,6 +56,15 @@ public:
     void AppendPair(const std::string& english, const std::string& dutch);
     // Saves, reloads and asks from the start of the drilled level.
     void Reload();
+    // The word list window changed the loaded lesson: `edited` is `base`
+    // (the lists it last took from here) with its changes. These go on top of
+    // the lists in memory now, so that words moved by answers since stay
+    // where they went, and are saved in one commit, merged with what other
+    // programs changed. When the drilled level's list changed, the drill
+    // starts that level again: the word on display is always a pair of the
+    // lesson. All or nothing: when the save fails, the lists in memory stay
+    // as they were. Returns whether the drill started again.
+    bool ApplyListEdits(const LessonLists& base, const LessonLists& edited);
 
     // Progress beyond the fixed window (practice history, progress window):
     // the run so far, and who hears when a run ends. A run ends when a

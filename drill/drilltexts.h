@@ -35,3 +35,19 @@ inline std::string NoticeCharactersCannotBeStored(std::string_view characters)
 }
 
 }  // namespace qe
+
+namespace qe {
+
+// The word list: a pair edited, added or pasted there.
+inline constexpr const char* NoticeTypeATranslation = "Je moet ook een Nederlandse vertaling typen.";
+inline constexpr const char* NoticeSlashInEnglish =
+    "In het Engelse woord mag geen / staan: de / scheidt het Engels van het Nederlands.";
+inline constexpr const char* NoticePasteSemicolon =
+    "Een ; scheidt in een les de vertalingen van één woord, niet het Engels van het Nederlands: "
+    "zet een / of een tab tussen het Engels en het Nederlands.";
+inline constexpr const char* NoticePasteNoSeparator =
+    "Er staat geen / of tab tussen het Engels en het Nederlands.";
+inline constexpr const char* NoticePasteTooManyColumns =
+    "Deze regel heeft meer dan twee kolommen: plak alleen de kolommen Engels en Nederlands.";
+
+}  // namespace qe

@@ -2,6 +2,8 @@
 
 #include "store/windows1252.h"
 
+#include <algorithm>
+
 namespace qe {
 
 namespace {
@@ -16,6 +18,12 @@ std::optional<char> ByteOf(char16_t c)
 
 QString FromWindows1252(std::string_view bytes)
 {
+    // Outside 0x80 to 0x9F, Windows-1252 is Latin-1, which Qt decodes fast.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char b) {
+            const auto byte = static_cast<unsigned char>(b);
+            return byte >= 0x80 && byte <= 0x9F;
+        }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const char b : bytes) {
@@ -53,6 +61,16 @@ QString CharactersOutsideWindows1252(const QString& text)
         i += length - 1;
     }
     return outside;
+}
+
+TypedText TypedFromField(QString text)
+{
+    for (QChar& c : text)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.unicode() == 0x85)
+            c = QLatin1Char('\n');
+    if (auto bytes = ToWindows1252(text))
+        return {std::move(*bytes), {}};
+    return {{}, CharactersOutsideWindows1252(text).toStdString()};
 }
 
 }  // namespace qe

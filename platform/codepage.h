@@ -1,6 +1,8 @@
 // Windows-1252, the code page of the level files, at the widget boundary.
 #pragma once
 
+#include "drill/typedtext.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,5 +19,9 @@ std::optional<std::string> ToWindows1252(const QString& text);
 
 // The characters of `text` that Windows-1252 cannot hold, each once.
 QString CharactersOutsideWindows1252(const QString& text);
+
+// A field's text as typed, at the boundary of the code page. Unicode's own
+// line breaks count as line breaks.
+TypedText TypedFromField(QString text);
 
 }  // namespace qe

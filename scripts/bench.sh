@@ -2,7 +2,7 @@
 # Benchmark of Quillex Engels: median figures and peak memory, each beside
 # the yardstick it is held against. Not a test: run it by hand.
 #   scripts/bench.sh [repeats]           default 11
-# QE_BENCH_PARTS: which measures (default "start answer add print progress");
+# QE_BENCH_PARTS: which measures (default "start answer add print wordlist progress");
 # QE_BENCH_BUILD: build folder (default build-bench, a Release build);
 # QE_BENCH_DIR:   where the lesson files go (default: inside the build folder,
 #                 so on the disk the program would use, not a RAM disk).
@@ -24,6 +24,12 @@
 #                 USB stick or an old hard disk, beside the yardstick on the
 #                 same slow disk; target at most 1.0 times
 #   add           adding a pair (append, save, read back, next word)
+#   word list     the word list window (F2) on lessons of 10,000 and 100,000
+#                 pairs, on the offscreen platform (bench/wordlist_bench.cpp):
+#                 opening it, filtering with a search text, putting it in
+#                 English order, and one pair corrected in the table (checked,
+#                 saved through the drill's commit, the drill started again);
+#                 target at most 100 ms each, less than a pupil notices
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
 #                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
@@ -41,11 +47,12 @@ repeats=${1:-11}
 build=${QE_BENCH_BUILD:-$here/build-bench}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQE_BUILD_TESTS=OFF -DQE_BUILD_BENCH=ON >/dev/null
-parts=" ${QE_BENCH_PARTS:-start answer add print progress} "
+parts=" ${QE_BENCH_PARTS:-start answer add print wordlist progress} "
 has() { [[ $parts == *" $1 "* ]]; }
 targets=(qe_lesson_bench qe_slowsync)
 has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
 has print && targets+=(qe_print_bench)
+has wordlist && targets+=(qe_wordlist_bench)
 has progress && targets+=(qe_progress_bench)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 slow_ms=${QE_SLOW_SYNC_MS:-15}
@@ -159,6 +166,21 @@ if has print; then
   print_ratio=$(ratio "$print_ms" "$bare_ms")
   row "printout, 40 lessons to PDF" "$print_ms ms" "$bare_ms ms" "$print_ratio" \
     "$(verdict "$print_ratio" 1.5)" "$(kib_to_mib "$print_kib")" "$(kib_to_mib "$bare_kib")" "-"
+fi
+if has wordlist; then
+  mkdir -p "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  for size in 10000 100000; do
+    out=$(cd "$work" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" HOME="$work/home" \
+      "$build/bench/qe_wordlist_bench" "$size" "$repeats" "$work/wordlist-$size" 2>/dev/null)
+    rm -rf "${work:?}/wordlist-$size"
+    peak=$(awk '$1 == "peak" { print $2 }' <<<"$out")
+    for measure in open filter order edit; do
+      ms=$(awk -v m="$measure" '$1 == m { print $2 }' <<<"$out")
+      row "word list: $measure, $size" "$ms ms" "100 ms" "$(ratio "$ms" 100)" "$(verdict "$ms" 100)" \
+        "$(kib_to_mib "$peak")" "-" "-"
+    done
+  done
 fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write the two changed\n'

@@ -62,6 +62,8 @@ inline constexpr QLatin1String RescueNoteLevelUnreadable{
 
 // Commands beyond the fixed controls, in the context menu with their keys.
 inline constexpr QLatin1String CommandHelp{"Handleiding"};
+// (QStringView: the ellipsis lies outside Latin-1.)
+inline constexpr QStringView CommandWordList{u"Woorden bewerken\u2026"};
 // The manual window, titled in the manual's language.
 inline constexpr QLatin1String HelpTitleDutch{"Handleiding"};
 inline constexpr QLatin1String HelpTitleEnglish{"Manual"};
@@ -98,6 +100,98 @@ inline constexpr QLatin1String ProgressChartDescription{
 inline constexpr QLatin1String ProgressChartLevelFiveUnknown{"nog niet bekend"};
 // %1 the history file, %2 why.
 inline constexpr QLatin1String ProgressHistoryUnreadable{"De oefengeschiedenis %1 kon niet gelezen worden: %2"};
+// Word list window (F2): the pairs of a lesson in a table, edited there.
+inline constexpr QLatin1String WordListTitle{"Woordenlijst - les %1"};
+inline constexpr QLatin1String WordListColumnEnglish{"Engels"};
+inline constexpr QLatin1String WordListColumnDutch{"Nederlands"};
+inline constexpr QLatin1String WordListColumnLevel{"Level"};
+inline constexpr QLatin1String WordListColumnLesson{"Les"};
+inline constexpr QLatin1String WordListColumnRefused{"Niet bewaard"};
+inline constexpr QLatin1String WordListColumnReason{"Reden"};
+inline constexpr QLatin1String WordListCaptionFilter{"&Zoeken:"};
+inline constexpr QLatin1String WordListFilterPlaceholder{"Engels of Nederlands woord"};
+inline constexpr QLatin1String WordListCheckAllLessons{"In &alle lessen"};
+inline constexpr QLatin1String WordListCaptionOrder{"&Volgorde:"};
+inline constexpr QLatin1String WordListOrderAsInLesson{"Zoals in de les"};
+inline constexpr QLatin1String WordListOrderEnglish{"Engels A-Z"};
+inline constexpr QLatin1String WordListOrderDutch{"Nederlands A-Z"};
+inline constexpr QLatin1String WordListOrderLevel{"Level"};
+inline constexpr QLatin1String WordListCaptionRefused{"Niet bewaard:"};
+inline constexpr QLatin1String WordListGroupAdd{"Nieuw paar (komt in level 1)"};
+inline constexpr QLatin1String WordListCaptionEnglish{"&Engels:"};
+inline constexpr QLatin1String WordListCaptionDutch{"&Nederlands:"};
+inline constexpr QLatin1String WordListButtonAdd{"&Toevoegen"};
+inline constexpr QLatin1String WordListButtonPaste{"&Plakken"};
+inline constexpr QLatin1String WordListButtonDelete{"Verwij&deren"};
+inline constexpr QLatin1String WordListButtonMove{"Naar &level"};
+inline constexpr QLatin1String WordListButtonUndo{"&Ongedaan maken"};
+inline constexpr QStringView WordListButtonRestart{u"Les opnieuw &beginnen\u2026"};
+inline constexpr QLatin1String WordListButtonOpen{"Les &openen"};
+inline constexpr QLatin1String WordListButtonClose{"&Sluiten"};
+inline constexpr QLatin1String WordListActionEdit{"Bewerken"};
+inline constexpr QLatin1String WordListActionDelete{"Verwijderen"};
+inline constexpr QLatin1String WordListActionPaste{"Regels plakken"};
+inline constexpr QLatin1String WordListActionMove{"Naar level %1"};
+inline constexpr QLatin1String WordListActionUndo{"Ongedaan maken"};
+inline constexpr QLatin1String WordListActionRedo{"Opnieuw doen"};
+inline constexpr QLatin1String WordListActionAdd{"Toevoegen"};
+inline constexpr QLatin1String WordListActionRestart{"Les opnieuw beginnen"};
+inline constexpr QLatin1String WordListActionEdited{"Bewerken"};
+// The status line under the table.
+inline constexpr QLatin1String WordListOnePair{"1 paar"};
+inline constexpr QLatin1String WordListPairs{"%1 paren"};
+inline constexpr QLatin1String WordListOneLine{"1 regel"};
+inline constexpr QLatin1String WordListLines{"%1 regels"};
+// %1: "1 paar" or "7 paren".
+inline constexpr QLatin1String WordListCount{"%1 in les %2"};
+inline constexpr QLatin1String WordListCountFiltered{"%1 van de %2 paren in les %3"};
+inline constexpr QLatin1String WordListFoundCount{"%1 gevonden in alle lessen; Enter opent de les van het paar"};
+inline constexpr QLatin1String WordListSaved{"Bewaard: %1."};
+inline constexpr QLatin1String WordListPasted{"%1 toegevoegd aan level 1"};
+// %2: "1 regel" or "3 regels".
+inline constexpr QLatin1String WordListPastedRefused{"%1 toegevoegd aan level 1, %2 niet: zie de reden eronder"};
+inline constexpr QLatin1String WordListRefused{"Niet bewaard: %1"};
+inline constexpr QLatin1String WordListNothingToPaste{"Er staat geen tekst op het klembord."};
+inline constexpr QLatin1String WordListUndone{"Ongedaan gemaakt: %1."};
+inline constexpr QLatin1String WordListRedone{"Opnieuw gedaan: %1."};
+inline constexpr QLatin1String WordListNotFound{"Het paar staat niet meer in de les."};
+inline constexpr QLatin1String WordListLevelOutOfRange{"Een level is 1, 2, 3, 4 of 5."};
+inline constexpr QLatin1String WordListRestartQuestion{
+    "Alle %1 paren van les %2 gaan terug naar level 1. Je kunt dit ongedaan maken zolang de "
+    "woordenlijst open is. Doorgaan?"};
+inline constexpr QLatin1String WordListRestartYes{"Les opnieuw &beginnen"};
+inline constexpr QLatin1String WordListRestartNo{"&Annuleren"};
+// What the undo button names.
+inline constexpr QLatin1String WordListChangeEdit{"paar bewerkt"};
+inline constexpr QLatin1String WordListChangeDelete{"%1 verwijderd"};
+inline constexpr QLatin1String WordListChangeMove{"%1 naar level %2"};
+inline constexpr QLatin1String WordListChangeAdd{"paar toegevoegd"};
+inline constexpr QLatin1String WordListChangePaste{"%1 geplakt"};
+inline constexpr QLatin1String WordListChangeRestart{"les opnieuw begonnen"};
+// For screen readers.
+inline constexpr QLatin1String WordListAccessibleTable{"Woorden van les %1"};
+inline constexpr QLatin1String WordListAccessibleTableDescription{
+    "Pijltjes: door de paren. F2: bewerken. Delete: verwijderen. Ctrl+1 tot Ctrl+5: naar dat level. "
+    "Ctrl+V: regels plakken. Ctrl+Z: ongedaan maken. Menutoets: alle opdrachten."};
+inline constexpr QLatin1String WordListAccessibleFound{"Gevonden paren in alle lessen"};
+inline constexpr QLatin1String WordListAccessibleFoundDescription{
+    "Pijltjes: door de gevonden paren. Enter: de les van het paar openen."};
+inline constexpr QLatin1String WordListAccessibleFilterDescription{
+    "Toont alleen de paren waarin deze tekst voorkomt, in het Engels of het Nederlands."};
+inline constexpr QLatin1String WordListAccessibleClearFilter{"Zoektekst wissen"};
+inline constexpr QLatin1String WordListAccessibleAllLessonsDescription{
+    "Zoekt in alle 40 lessen in plaats van alleen in de les die je oefent."};
+inline constexpr QLatin1String WordListAccessibleOrderDescription{"De volgorde van de paren in de tabel."};
+inline constexpr QLatin1String WordListAccessibleRefused{"Niet bewaarde paren"};
+inline constexpr QLatin1String WordListAccessibleRefusedDescription{
+    "Paren die niet bewaard zijn, met de reden ernaast."};
+inline constexpr QLatin1String WordListAccessibleStatus{"Melding van de woordenlijst"};
+inline constexpr QLatin1String WordListAccessibleNewEnglishDescription{
+    "Het Engelse woord van een nieuw paar. Enter voegt het paar toe aan level 1."};
+inline constexpr QLatin1String WordListAccessibleNewDutchDescription{
+    "De Nederlandse vertaling van een nieuw paar. Enter voegt het paar toe aan level 1."};
+inline constexpr QLatin1String WordListAccessibleRestartDescription{
+    "Zet alle paren van deze les terug in level 1, na een vraag."};
 
 // Main window, for screen readers.
 inline constexpr QLatin1String AccessiblePreviousTranslation{"Vorige vertaling"};

@@ -341,6 +341,10 @@ private slots:
     void stepLevel_data();
     void stepLevel();
     void addedPairIsSavedAndAsked();
+    void listEditKeepsWhatAnotherProgramChanged_data();
+    void listEditKeepsWhatAnotherProgramChanged();
+    void listEditAwayFromTheDrilledLevelLeavesTheWordOnDisplay();
+    void failedListEditLeavesTheListsAsTheyWere();
     void crashAfterAFailedSaveLosesNoEntry();
 
     void entriesAreNeverLostOrDoubled();
@@ -1416,6 +1420,126 @@ void TestDrill::addedPairIsSavedAndAsked()
     rig.drill.Reload();
     QCOMPARE(rig.Disk(1, 1), FileText({"a/1", "b/2", "cat/kat; poes"}));
     QCOMPARE(Q(rig.view.word), QString("a"));  // from the start of the level again
+}
+
+// The word list window's change of the loaded lesson: an edit of "hapy"
+// (or a deletion, or a move) made in the window while another program
+// changed the same lesson's files. Both changes stay (the window's pairs
+// then come after the others in their level); where both deleted or moved
+// the same pair, the other program's choice stands.
+enum class ListEdit { Correct, Delete, Move };
+
+void TestDrill::listEditKeepsWhatAnotherProgramChanged_data()
+{
+    QTest::addColumn<ListEdit>("edit");
+    QTest::addColumn<qe::LessonLists>("outside");   // the files as the other program left them
+    QTest::addColumn<qe::LessonLists>("expected");  // the files after the window's save
+    const qe::LessonLists start = {{{"hapy/blij", "house/huis"}, {"tree/boom"}}};
+    auto with = [&start](auto change) {
+        qe::LessonLists lists = start;
+        change(lists);
+        return lists;
+    };
+    QTest::newRow("correct; other added to the same level")
+        << ListEdit::Correct << with([](auto& l) { l[0].push_back("dog/hond"); })
+        << qe::LessonLists{{{"house/huis", "dog/hond", "happy/blij"}, {"tree/boom"}}};
+    QTest::newRow("correct; other changed another pair")
+        << ListEdit::Correct << with([](auto& l) { l[0][1] = "house/woning"; })
+        << qe::LessonLists{{{"house/woning", "happy/blij"}, {"tree/boom"}}};
+    QTest::newRow("correct; other added to another level")
+        << ListEdit::Correct << with([](auto& l) { l[1].push_back("book/boek"); })
+        << qe::LessonLists{{{"house/huis", "happy/blij"}, {"tree/boom", "book/boek"}}};
+    // The corrected pair is a new pair to the store: it stays.
+    QTest::newRow("correct; other deleted the same pair")
+        << ListEdit::Correct << with([](auto& l) { l[0].erase(l[0].begin()); })
+        << qe::LessonLists{{{"house/huis", "happy/blij"}, {"tree/boom"}}};
+    QTest::newRow("delete; other deleted it too")
+        << ListEdit::Delete << with([](auto& l) { l[0].erase(l[0].begin()); })
+        << qe::LessonLists{{{"house/huis"}, {"tree/boom"}}};
+    QTest::newRow("move to level 3; other moved it to level 2")
+        << ListEdit::Move << with([](auto& l) { l[0].erase(l[0].begin()); l[1].push_back("hapy/blij"); })
+        << qe::LessonLists{{{"house/huis"}, {"tree/boom", "hapy/blij"}}};
+    QTest::newRow("delete; other added to the same level")
+        << ListEdit::Delete << with([](auto& l) { l[0].push_back("dog/hond"); })
+        << qe::LessonLists{{{"house/huis", "dog/hond"}, {"tree/boom"}}};
+    QTest::newRow("move to level 3; other corrected another pair")
+        << ListEdit::Move << with([](auto& l) { l[0][1] = "horse/paard"; })
+        << qe::LessonLists{{{"horse/paard"}, {"tree/boom"}, {"hapy/blij"}}};
+}
+
+void TestDrill::listEditKeepsWhatAnotherProgramChanged()
+{
+    QFETCH(ListEdit, edit);
+    QFETCH(qe::LessonLists, outside);
+    QFETCH(qe::LessonLists, expected);
+    Rig rig;
+    rig.Write(1, 1, {"hapy/blij", "house/huis"});
+    rig.Write(1, 2, {"tree/boom"});
+    rig.drill.Start();
+    QCOMPARE(Q(rig.view.word), QString("hapy"));
+
+    const qe::LessonLists base = rig.drill.state().Levels;  // as the window took them
+    for (int level = 1; level <= qe::LevelCount; ++level)
+        if (outside[static_cast<std::size_t>(level - 1)] != base[static_cast<std::size_t>(level - 1)])
+            rig.Write(1, level, outside[static_cast<std::size_t>(level - 1)]);
+    qe::LessonLists edited = base;
+    switch (edit) {
+    case ListEdit::Correct:
+        edited[0][0] = "happy/blij";
+        break;
+    case ListEdit::Delete:
+        edited[0].erase(edited[0].begin());
+        break;
+    case ListEdit::Move:
+        edited[0].erase(edited[0].begin());
+        edited[2].push_back("hapy/blij");
+        break;
+    }
+    QVERIFY(rig.drill.ApplyListEdits(base, edited));
+
+    for (int level = 1; level <= qe::LevelCount; ++level)
+        QCOMPARE(rig.Disk(1, level), FileText(expected[static_cast<std::size_t>(level - 1)]));
+    QCOMPARE(rig.drill.state().Levels, expected);
+    // The drill asks level 1 from its start: never the pair that went.
+    const std::string first = qe::SplitEntry(expected[0].front()).english;
+    QCOMPARE(Q(rig.view.word), Q(first));
+}
+
+void TestDrill::listEditAwayFromTheDrilledLevelLeavesTheWordOnDisplay()
+{
+    Rig rig;
+    rig.Write(1, 1, {"a/1", "b/2", "c/3"});
+    rig.Write(1, 3, {"hapy/blij"});
+    rig.drill.Start();
+    rig.view.typed = "x";
+    rig.Answer();
+    QCOMPARE(Q(rig.view.word), QString("b"));
+
+    const qe::LessonLists base = rig.drill.state().Levels;
+    qe::LessonLists edited = base;
+    edited[2][0] = "happy/blij";
+    QVERIFY(!rig.drill.ApplyListEdits(base, edited));
+    QCOMPARE(rig.Disk(1, 3), FileText({"happy/blij"}));
+    QCOMPARE(Q(rig.view.word), QString("b"));
+    rig.view.typed = "2";
+    rig.Answer();  // b is still the word asked, and it moves as always
+    QCOMPARE(rig.drill.state().Levels[1], qe::LevelList({"b/2"}));
+    QCOMPARE(Q(rig.view.word), QString("c"));
+}
+
+void TestDrill::failedListEditLeavesTheListsAsTheyWere()
+{
+    Rig rig;
+    rig.Write(1, 1, {"hapy/blij", "house/huis"});
+    rig.drill.Start();
+    const qe::LessonLists base = rig.drill.state().Levels;
+    qe::LessonLists edited = base;
+    edited[0][0] = "happy/blij";
+    rig.ops.failRenameAt = 0;
+    QVERIFY(FailureOf([&] { rig.drill.ApplyListEdits(base, edited); }).find("1-1.enn") != std::string::npos);
+    QCOMPARE(rig.drill.state().Levels, base);
+    QCOMPARE(rig.Disk(1, 1), FileText({"hapy/blij", "house/huis"}));
+    QCOMPARE(Q(rig.view.word), QString("hapy"));
 }
 
 // A save whose renames failed leaves its complete new files and the journal

@@ -132,6 +132,37 @@ add_pairs() {
   no_leftovers
 }
 
+# The word list (F2), opened from the word field's context menu: a typo is
+# corrected in the table and saved at once; the drill asks the corrected
+# pair. Asked Dutch to English, only the corrected "happy" is right.
+word_list() {
+  put 1-1.enn 'hapy/blij\r\nhouse/huis\r\n'
+  start_program
+  click_at 260 245          # Nederlands --> Engels
+  xdotool mousemove --window "$main_window" --sync 200 56 click 3   # the word field
+  wait_idle
+  key Down Down Return      # "Woorden bewerken...  F2", after "Handleiding  F1"
+  local list
+  list=$(wait_window '^Woordenlijst')
+  focus "$list"
+  key F2                    # edit the first pair's English side
+  key ctrl+a
+  type_text happy
+  key Return
+  wait_until "$QE_WAIT" "the corrected pair saved" \
+    '[ "$(cat "$lesson/1-1.enn")" = "$(printf "happy/blij\r\nhouse/huis\r")" ]'
+  key Escape                # the word list closes
+  wait_until "$QE_WAIT" "the word list closed" '[ -z "$(visible_window ^Woordenlijst)" ]'
+  focus "$main_window"
+  click_at 288 82           # the answer field
+  answer happy
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'house/huis\r\n'
+  expect_file 1-2.enn 'happy/blij\r\n'
+  no_leftovers
+}
+
 # Printing: Alt+P opens the print options; Esc there prints nothing. Then
 # print lesson 1 to a PDF file through the print dialog's "Print to File".
 print_pdf() {

@@ -111,18 +111,6 @@ void ShowAsDropDownList(QComboBox* combo, int rows)
     combo->setMaxVisibleItems(rows);
 }
 
-// A field's text at the boundary of the code page. Unicode's own line
-// breaks count as line breaks.
-qe::TypedText Typed(QString text)
-{
-    for (QChar& c : text)
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c.unicode() == 0x85)
-            c = QLatin1Char('\n');
-    if (auto bytes = qe::ToWindows1252(text))
-        return {std::move(*bytes), {}};
-    return {{}, qe::CharactersOutsideWindows1252(text).toStdString()};
-}
-
 }  // namespace
 
 namespace qe {
@@ -380,11 +368,18 @@ void TQuillexEn::SetLevel(int index)
     isLevel[static_cast<std::size_t>(index)]->setChecked(true);  // idToggled tells the drill
 }
 
+// For the word list window: its lesson opened as from the lesson box,
+// whose change saves the lesson in use and loads this one.
+void TQuillexEn::OpenLesson(int index)
+{
+    icLes->setCurrentIndex(index);
+}
+
 // Handlers.
 
 void TQuillexEn::obOKClick()
 {
-    qe::Guarded(this, [this] { drill_.Answer(Typed(oeVertaling->text())); });
+    qe::Guarded(this, [this] { drill_.Answer(qe::TypedFromField(oeVertaling->text())); });
     TellProgress();
 }
 
@@ -420,7 +415,8 @@ void TQuillexEn::ibLevelPlusClick()
 void TQuillexEn::tbToevoegenClick()
 {
     qe::Guarded(this, [this] {
-        const auto pair = qe::CheckNewPair(Typed(teEngels->text()), Typed(teNederlands->text()));
+        const auto pair =
+            qe::CheckNewPair(qe::TypedFromField(teEngels->text()), qe::TypedFromField(teNederlands->text()));
         if (!pair.accepted) {
             (pair.field == qe::PairField::English ? teEngels : teNederlands)->setFocus();
             if (!pair.notice.empty())

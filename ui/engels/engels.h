@@ -45,6 +45,17 @@ public:
     // every font of the system, which would slow the start.
     qe::PrintFontDialog* fontDialog();
 
+    // --- Windows that show or change the lessons (word list F2, progress F3) ---
+    // The drill and the store behind it: such windows change the lesson only
+    // through the drill, whose save is the store's one commit, and read
+    // through the same store, so their reads and the drill's saves never cross.
+    qe::Drill& drill() { return drill_; }
+    qe::LessonFiles& lessonFiles() { return files_; }
+    // Opens lesson `index` (0 to 39) in the drill, as choosing it in the
+    // lesson box does: the lesson in use is saved first.
+    void OpenLesson(int index);
+    // --- end of the block for those windows ---
+
     // The pressed level button (0 to 4); pressing one raises no click.
     int GetLevel() const;
     void SetLevel(int index);
@@ -122,9 +133,6 @@ public slots:
     // Progress beyond the fixed window: emits LessonProgress now (a progress
     // window opening asks for the lesson in memory this way).
     void TellProgress();
-    // The store of the lesson folder, for the windows beside this one: one
-    // store a folder, so their reads and the drill's saves never cross.
-    qe::LessonFiles& lessonFiles() { return files_; }
 
 signals:
     // Progress beyond the fixed window (the Voortgang window, the practice
