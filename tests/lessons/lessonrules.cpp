@@ -19,7 +19,8 @@ namespace {
 // English, so they need no bare form.
 bool IsPhraseWithTo(std::string_view alternative)
 {
-    static constexpr std::string_view phrases[] = {"to whom it may concern", "to put it mildly"};
+    static constexpr std::string_view phrases[] = {"to whom it may concern", "to put it mildly",
+                                                   "to some extent", "to a certain extent"};
     return std::find(std::begin(phrases), std::end(phrases), alternative) != std::end(phrases);
 }
 

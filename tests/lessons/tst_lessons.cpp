@@ -15,7 +15,7 @@ namespace {
 // Set to true once all forty lessons are shipped: from then on each of the
 // lessons 1 to 40 must be there, with a theme. Until then every lesson that
 // is there is checked in full, and the missing ones are not counted.
-constexpr bool AllLessonsShipped = false;
+constexpr bool AllLessonsShipped = true;
 
 QString LessonFolder()
 {
