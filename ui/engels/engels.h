@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace qe {
 
+class DrillAnnouncer;
 class KeyboardConduct;
 class MistakeBar;
 class PrintFontDialog;
@@ -96,6 +97,8 @@ public:
     QStatusBar* Statusbar;
     std::array<QLabel*, 2> StatusPanels;
     qe::PrintFontDialog* fdFontDialog = nullptr;
+    // Tells a screen reader each turn of the drill (and the speech of the English side).
+    qe::DrillAnnouncer* announcer = nullptr;
 
 public slots:
     void obOKClick();
