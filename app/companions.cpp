@@ -1,7 +1,9 @@
 #include "app/companions.h"
 
+#include "platform/speech.h"
 #include "ui/engels/commands.h"
 #include "ui/engels/engels.h"
+#include "ui/engels/speechcommands.h"
 #include "ui/help/helpwindow.h"
 #include "ui/windowtexts.h"
 
@@ -33,6 +35,9 @@ void AddCompanionCommands(TQuillexEn& mainWindow)
         static QPointer<HelpWindow> window;
         ShowCompanion(window, [&mainWindow] { return new HelpWindow(QLocale(), &mainWindow); });
     });
+
+    // Last: the English word spoken (F4) and the choice to speak it by itself.
+    new SpeechCommands(mainWindow, *new TextToSpeech(&mainWindow));
 }
 
 }  // namespace qe

@@ -20,4 +20,12 @@ inline constexpr QLatin1String MakerNotice{"Quillex Engels wordt gemaakt door he
 // The maker's web address.
 inline constexpr QLatin1String WebAddress{"quillex-engels.example.org"};
 
+// Why English words cannot be spoken: the tool tip of the speech commands.
+// Latin-1.
+inline constexpr QLatin1String SpeechNoEngine{
+    "Uitspreken kan niet: er is geen spraakprogramma ge\xEFnstalleerd (Debian: qt6-speech-flite-plugin)."};
+inline constexpr QLatin1String SpeechEngineFailed{"Uitspreken kan niet: het spraakprogramma start niet (%1)."};
+inline constexpr QLatin1String SpeechNoEnglishVoice{"Uitspreken kan niet: er is geen Engelse stem."};
+inline constexpr QLatin1String SpeechNoSound{"Uitspreken kan niet: er is geen geluidsapparaat (%1)."};
+
 }  // namespace qe

@@ -61,6 +61,11 @@ inline constexpr QLatin1String RescueNoteLevelUnreadable{
 
 // Commands beyond the fixed controls, in the context menu with their keys.
 inline constexpr QLatin1String CommandHelp{"Handleiding"};
+inline constexpr QLatin1String CommandSpeak{"Woord uitspreken"};
+inline constexpr QLatin1String CommandSpeakAutomatically{"Woorden automatisch uitspreken"};
+inline constexpr QLatin1String HintSpeak{"Laat het Engelse woord uitspreken."};
+inline constexpr QLatin1String HintSpeakAutomatically{
+    "Spreek elk Engels woord uit dat gevraagd wordt, en na elk antwoord van Nederlands naar Engels het goede Engelse woord."};
 // The manual window, titled in the manual's language.
 inline constexpr QLatin1String HelpTitleDutch{"Handleiding"};
 inline constexpr QLatin1String HelpTitleEnglish{"Manual"};

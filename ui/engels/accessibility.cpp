@@ -197,6 +197,8 @@ void DrillAnnouncer::Verdict(const QString& text)
     if (text == QLatin1String(qe::VerdictRight) || text == QLatin1String(qe::VerdictWrong)) {
         turn_.answered = true;
         turn_.right = text == QLatin1String(qe::VerdictRight);
+        // Judged before the next word is asked: the direction of the word answered.
+        turn_.answerEnglish = !window_.AskedInEnglish();
         Schedule();
     }
 }
@@ -223,6 +225,7 @@ void DrillAnnouncer::Finish()
     DrillTurn turn = std::exchange(turn_, {});
     turn.lesson = window_.icLes->currentIndex() + 1;
     turn.level = window_.GetLevel() + 1;
+    turn.askedEnglish = !turn.asked.isEmpty() && window_.AskedInEnglish();
     if (!turn.answered)
         turn.rightAnswer.clear();  // a restart empties the field: no answer to tell
     emit TurnShown(turn);
@@ -232,6 +235,7 @@ void DrillAnnouncer::Finish()
             turn.answered = true;
             turn.right = untold_.right;
             turn.rightAnswer = untold_.rightAnswer;
+            turn.answerEnglish = untold_.answerEnglish;
         }
         if (turn.notice.isEmpty())
             turn.notice = untold_.notice;

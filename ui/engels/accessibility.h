@@ -29,9 +29,11 @@ void MakeAccessible(TGreetings& window);
 // verdict and the right translation. Texts as on screen.
 struct DrillTurn {
     QString asked;        // the word asked now; empty when none was asked
+    bool askedEnglish = false;   // it is an English word
     bool answered = false;
     bool right = false;
     QString rightAnswer;  // after an answer: the right translation
+    bool answerEnglish = false;  // it is English (the word was asked in Dutch)
     QString notice;       // a notice of panel 1 shown in the turn
     int lesson = 0;       // the lesson and level shown, from 1
     int level = 0;

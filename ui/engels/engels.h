@@ -46,6 +46,9 @@ public:
     // every font of the system, which would slow the start.
     qe::PrintFontDialog* fontDialog();
 
+    // Whether the word on display was asked in English (direction 0 when it was shown).
+    bool AskedInEnglish() const { return drill_.state().AskedDirection == 0; }
+
     // The pressed level button (0 to 4); pressing one raises no click.
     int GetLevel() const;
     void SetLevel(int index);

@@ -1,0 +1,160 @@
+#include "platform/speech.h"
+
+#include "platform/programtexts.h"
+
+#include <QLocale>
+#include <QTextToSpeech>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+
+namespace qe {
+
+namespace {
+
+// An English locale of the engine: British first, then any.
+std::optional<QLocale> EnglishLocale(const QTextToSpeech& engine)
+{
+    std::optional<QLocale> found;
+    for (const QLocale& locale : engine.availableLocales()) {
+        if (locale.language() != QLocale::English)
+            continue;
+        if (locale.territory() == QLocale::UnitedKingdom)
+            return locale;
+        if (!found)
+            found = locale;
+    }
+    return found;
+}
+
+}  // namespace
+
+// Lives in the speech thread: makes the engine there and speaks.
+class TextToSpeech::Voice : public QObject {
+    Q_OBJECT
+public:
+    void Make()
+    {
+        if (made_)
+            return;
+        made_ = true;
+        const QStringList installed = QTextToSpeech::availableEngines();
+        QStringList order;
+        if (const QString wanted = qEnvironmentVariable("QE_SPEECH_ENGINE"); !wanted.isEmpty())
+            order << wanted;
+        else
+            order << QStringLiteral("speechd") << QStringLiteral("flite") << installed;
+        QString reason = qe::SpeechNoEngine;
+        for (const QString& name : order) {
+            if (!installed.contains(name))
+                continue;
+            auto engine = std::make_unique<QTextToSpeech>(name);
+            // A Configuration error (no voice yet for the desktop's
+            // language) is no failure: the English voice is chosen below.
+            const auto error = engine->errorReason();
+            if (error == QTextToSpeech::ErrorReason::Initialization) {
+                reason = QString(qe::SpeechEngineFailed).arg(engine->errorString());
+                continue;
+            }
+            if (error == QTextToSpeech::ErrorReason::Playback) {
+                reason = QString(qe::SpeechNoSound).arg(engine->errorString());
+                continue;
+            }
+            const auto english = EnglishLocale(*engine);
+            if (!english) {
+                reason = qe::SpeechNoEnglishVoice;
+                continue;
+            }
+            engine->setLocale(*english);
+            connect(engine.get(), &QTextToSpeech::stateChanged, this, &Voice::StateChanged);
+            connect(engine.get(), &QTextToSpeech::errorOccurred, this,
+                    [this](QTextToSpeech::ErrorReason failure, const QString& text) {
+                        // Without a way to sound, speaking is over for this run.
+                        if (failure == QTextToSpeech::ErrorReason::Playback)
+                            emit Made(false, QString(qe::SpeechNoSound).arg(text), engine_->engine());
+                    });
+            engine_ = engine.release();
+            engine_->setParent(this);
+            emit Made(true, {}, name);
+            return;
+        }
+        emit Made(false, reason, {});
+    }
+
+    void Say(const QString& text)
+    {
+        Make();
+        if (engine_)
+            engine_->say(text);
+    }
+
+signals:
+    void Made(bool available, const QString& reason, const QString& engine);
+    void Started();
+    void Finished();
+
+private:
+    void StateChanged(QTextToSpeech::State state)
+    {
+        if (state == QTextToSpeech::Speaking && !speaking_) {
+            speaking_ = true;
+            emit Started();
+        } else if (state != QTextToSpeech::Speaking && state != QTextToSpeech::Paused && speaking_) {
+            speaking_ = false;
+            emit Finished();
+        }
+    }
+
+    bool made_ = false;
+    bool speaking_ = false;
+    QTextToSpeech* engine_ = nullptr;
+};
+
+TextToSpeech::TextToSpeech(QObject* parent) : Speech(parent), thread_(new QThread(this)), voice_(new Voice)
+{
+    thread_->setObjectName(QStringLiteral("speech"));
+    voice_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, voice_, &QObject::deleteLater);
+    connect(voice_, &Voice::Made, this, &TextToSpeech::Made);
+    connect(voice_, &Voice::Started, this, &Speech::Started);
+    connect(voice_, &Voice::Finished, this, &Speech::Finished);
+    thread_->start(QThread::LowPriority);
+}
+
+TextToSpeech::~TextToSpeech()
+{
+    thread_->quit();
+    // An engine that hangs (a speech service that does not answer) does not
+    // keep the program from ending: it is left to the end of the process.
+    if (!thread_->wait(2000))
+        thread_->setParent(nullptr);
+}
+
+void TextToSpeech::Prepare()
+{
+    if (prepared_)
+        return;
+    prepared_ = true;
+    QMetaObject::invokeMethod(voice_, &Voice::Make, Qt::QueuedConnection);
+}
+
+void TextToSpeech::Say(const QString& text)
+{
+    prepared_ = true;
+    QMetaObject::invokeMethod(voice_, [voice = voice_, text] { voice->Say(text); }, Qt::QueuedConnection);
+}
+
+void TextToSpeech::Made(bool available, const QString& reason, const QString& engine)
+{
+    engine_ = engine;
+    if (available == available_ && reason == reason_)
+        return;
+    available_ = available;
+    reason_ = reason;
+    emit AvailabilityChanged();
+}
+
+}  // namespace qe
+
+#include "speech.moc"
