@@ -267,6 +267,7 @@ void DrillAnnouncer::Tell()
     notification_->setAccessibleName(lastTold_);
     QAccessibleEvent shown(notification_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    emit Told(lastTold_);
 }
 
 DrillAnnouncer::~DrillAnnouncer()

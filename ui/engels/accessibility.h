@@ -68,6 +68,8 @@ public:
 signals:
     // A turn was shown; the speech of the English side listens.
     void TurnShown(const qe::DrillTurn& turn);
+    // A screen reader was told text.
+    void Told(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
