@@ -27,5 +27,8 @@ inline constexpr QLatin1String SpeechNoEngine{
 inline constexpr QLatin1String SpeechEngineFailed{"Uitspreken kan niet: het spraakprogramma start niet (%1)."};
 inline constexpr QLatin1String SpeechNoEnglishVoice{"Uitspreken kan niet: er is geen Engelse stem."};
 inline constexpr QLatin1String SpeechNoSound{"Uitspreken kan niet: er is geen geluidsapparaat (%1)."};
+// The %1 of the two above when the program did not even ask.
+inline constexpr QLatin1String SpeechDispatcherNotRunning{"speech-dispatcher draait niet"};
+inline constexpr QLatin1String SpeechNoSoundService{"er draait geen geluidsserver"};
 
 }  // namespace qe

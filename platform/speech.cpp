@@ -2,6 +2,7 @@
 
 #include "platform/programtexts.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextToSpeech>
 #include <QThread>
@@ -28,6 +29,27 @@ std::optional<QLocale> EnglishLocale(const QTextToSpeech& engine)
     return found;
 }
 
+// Whether speech-dispatcher runs for this user: its socket is there (or an
+// address is given). Asking it otherwise would start it.
+bool SpeechDispatcherRuns()
+{
+    if (qEnvironmentVariableIsSet("SPEECHD_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/speech-dispatcher/speechd.sock")).exists();
+}
+
+// Whether a sound service (PulseAudio, or PipeWire's stand-in for it) runs
+// for this user: Qt plays sound through it. Asking it otherwise would start
+// one, or leave its folder behind.
+bool SoundServiceRuns()
+{
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/pulse/native")).exists();
+}
+
 }  // namespace
 
 // Lives in the speech thread: makes the engine there and speaks.
@@ -49,6 +71,14 @@ public:
         for (const QString& name : order) {
             if (!installed.contains(name))
                 continue;
+            if (name == QLatin1String("speechd") && !SpeechDispatcherRuns()) {
+                reason = QString(qe::SpeechEngineFailed).arg(qe::SpeechDispatcherNotRunning);
+                continue;
+            }
+            if (name == QLatin1String("flite") && !SoundServiceRuns()) {
+                reason = QString(qe::SpeechNoSound).arg(qe::SpeechNoSoundService);
+                continue;
+            }
             auto engine = std::make_unique<QTextToSpeech>(name);
             // A Configuration error (no voice yet for the desktop's
             // language) is no failure: the English voice is chosen below.

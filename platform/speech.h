@@ -35,8 +35,10 @@ signals:
 // answer) and handing it text never hold up a window. The engine is made at
 // the first Prepare() or Say(); until then speech counts as available.
 // Engines, in order: QE_SPEECH_ENGINE when set; speechd (speech-dispatcher,
-// with the desktop's voices) when it answers and has an English voice;
-// flite, which needs no service.
+// with the desktop's voices) when it runs and has an English voice; flite,
+// which needs no service of its own but plays through the desktop's sound
+// service. Neither is started by the program: one that does not run is
+// passed over.
 class TextToSpeech : public Speech {
     Q_OBJECT
 public:
