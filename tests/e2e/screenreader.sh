@@ -21,6 +21,11 @@ source "$here/lib.sh"
 transcript=${1:-}
 
 [ -x /usr/bin/orca ] || skip "the screen reader Orca is not installed (Debian: orca)"
+# Services that the session bus starts (the AT-SPI bus) get the test's own
+# home and runtime folders, not the user's.
+dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.UpdateActivationEnvironment \
+  dict:string:string:"HOME","$work/home","XDG_RUNTIME_DIR","$work/run","XDG_CACHE_HOME","$work/home/.cache","DISPLAY","$DISPLAY" >/dev/null
 address=$(dbus-send --session --print-reply=literal --reply-timeout=20000 --dest=org.a11y.Bus \
             /org/a11y/bus org.a11y.Bus.GetAddress 2>"$work/atspi.log") || true
 [ -n "$address" ] || skip "the AT-SPI bus cannot be started (Debian: at-spi2-core): $(cat "$work/atspi.log")"
@@ -31,23 +36,45 @@ address=$(dbus-send --session --print-reply=literal --reply-timeout=20000 --dest
 # line; the full debug log (written in blocks) to orca.log.
 orca_log="$work/said.log"
 mkdir -p "$work/orca"
-env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
-  XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" GSETTINGS_BACKEND=memory \
-  /usr/bin/python3 -c '
+# Orca refuses to start beside another Orca of the same user, on any display,
+# and names itself so that others find it: this one lives on the test's own
+# buses, so it neither looks for others nor is found by them.
+start_orca() {
+  env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+    XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run" GSETTINGS_BACKEND=memory \
+    /usr/bin/python3 -c '
 import logging, runpy, sys
 sys.modules["speechd"] = None
 said = logging.FileHandler(sys.argv[1])
 said.setFormatter(logging.Formatter("%(message)s"))
 logging.getLogger("speech").addHandler(said)
 sys.argv = ["orca"] + sys.argv[2:]
-runpy.run_path("/usr/bin/orca", run_name="__main__")' \
-  "$orca_log" --user-prefs "$work/orca" --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
-orca_pid=$!
+script = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+script["main"].__globals__["otherOrcas"] = lambda: []
+script["main"].__globals__["setProcessName"] = lambda name: None
+sys.exit(script["main"]())' \
+    "$orca_log" --user-prefs "$work/orca" --debug-file "$work/orca.log" >>"$work/orca.out" 2>&1 &
+  orca_pid=$!
+}
+# On a busy machine the AT-SPI registry may not answer Orca's first call in
+# time, and Orca ends: it gets three tries.
 cleanup_hooks+=('kill "$orca_pid" 2>/dev/null; wait "$orca_pid" 2>/dev/null')
-wait_until "$QE_WAIT" "Orca to start" 'grep -qs "Screen reader on" "$orca_log"'
+for attempt in 1 2 3; do
+  start_orca
+  deadline=$((SECONDS + QE_WAIT))
+  until grep -qs "Screen reader on" "$orca_log"; do
+    kill -0 "$orca_pid" 2>/dev/null || break
+    [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not start within $QE_WAIT s"
+    sleep 0.1
+  done
+  grep -qs "Screen reader on" "$orca_log" && break
+  wait "$orca_pid" 2>/dev/null || true
+  say "Orca attempt $attempt ended: $(tail -n 1 "$work/orca.out")"
+done
+grep -qs "Screen reader on" "$orca_log" || fail "Orca did not start: $(tail -n 3 "$work/orca.out")"
 
 # Each step prints what Orca said since the step before, one utterance a
-# line, once Orca has been quiet for a second; the echo of typed keys is left
+# line, once Orca has been quiet for 1.5 seconds; the echo of typed keys is left
 # out. Writes it to step-NAME as well.
 said_lines=0
 step() {  # step NAME
