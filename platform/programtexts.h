@@ -27,7 +27,9 @@ inline constexpr QLatin1String SpeechNoEngine{
 inline constexpr QLatin1String SpeechEngineFailed{"Uitspreken kan niet: het spraakprogramma start niet (%1)."};
 inline constexpr QLatin1String SpeechNoEnglishVoice{"Uitspreken kan niet: er is geen Engelse stem."};
 inline constexpr QLatin1String SpeechNoSound{"Uitspreken kan niet: er is geen geluidsapparaat (%1)."};
-// The %1 of the two above when the program did not even ask.
+inline constexpr QLatin1String SpeechPlaybackFailed{"Uitspreken kan niet: het geluid lukt niet (%1)."};
+// The %1 of SpeechEngineFailed and SpeechNoSound when the program did not
+// even ask: the service does not run.
 inline constexpr QLatin1String SpeechDispatcherNotRunning{"speech-dispatcher draait niet"};
 inline constexpr QLatin1String SpeechNoSoundService{"er draait geen geluidsserver"};
 

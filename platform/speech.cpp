@@ -102,7 +102,7 @@ public:
                     [this](QTextToSpeech::ErrorReason failure, const QString& text) {
                         // Without a way to sound, speaking is over for this run.
                         if (failure == QTextToSpeech::ErrorReason::Playback)
-                            emit Made(false, QString(qe::SpeechNoSound).arg(text), engine_->engine());
+                            emit Made(false, QString(qe::SpeechPlaybackFailed).arg(text), engine_->engine());
                     });
             engine_ = engine.release();
             engine_->setParent(this);

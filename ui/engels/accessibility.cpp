@@ -239,6 +239,10 @@ void DrillAnnouncer::Finish()
         }
         if (turn.notice.isEmpty())
             turn.notice = untold_.notice;
+        if (turn.asked.isEmpty()) {
+            turn.asked = untold_.asked;
+            turn.askedEnglish = untold_.askedEnglish;
+        }
     }
     untold_ = turn;
     pending_ = true;
