@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -154,6 +155,24 @@ void SpeechTest::menuListsTheCommandsAfterTheOthers()
     // The item speaks as F4 does.
     drill.commands->speak->trigger();
     QCOMPARE(drill.speech.said, QStringList{QStringLiteral("house")});
+
+    // The menu that a right click on the word opens: the commands, with
+    // their tool tips shown (the reason when one is greyed out).
+    drill.speech.Fail(QStringLiteral("Uitspreken kan niet: test."));
+    QList<QAction*> listed;
+    bool tipsShown = false;
+    QTimer::singleShot(100, this, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            listed = menu->actions();
+            tipsShown = menu->toolTipsVisible();
+            menu->close();
+        }
+    });
+    emit drill.w->osWoord->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(listed, drill.w->osWoord->actions());
+    QVERIFY(tipsShown);
+    QVERIFY(!drill.commands->speak->isEnabled());
+    QCOMPARE(drill.commands->speak->toolTip(), QStringLiteral("Uitspreken kan niet: test."));
 }
 
 void SpeechTest::choiceKeptBetweenRuns()
