@@ -67,6 +67,8 @@ public:
             order << wanted;
         else
             order << QStringLiteral("speechd") << QStringLiteral("flite") << installed;
+        // Each once: the reason given is that of the last engine tried.
+        order.removeDuplicates();
         QString reason = qe::SpeechNoEngine;
         for (const QString& name : order) {
             if (!installed.contains(name))
