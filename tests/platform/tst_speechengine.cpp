@@ -81,10 +81,36 @@ AnswerTime AnswerMilliseconds(bool automatic)
 class SpeechEngineTest : public QObject {
     Q_OBJECT
 private slots:
+    void nothingStartedWhereNoServiceRuns();
     void noSoundDeviceGreysOut();
     void utteranceStartsAndEnds();
     void speakingAddsNothingToAnAnswer();
 };
+
+void SpeechEngineTest::nothingStartedWhereNoServiceRuns()
+{
+    // Neither speech-dispatcher nor a sound service runs for this user.
+    QTemporaryDir runtime;
+    const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("SPEECHD_ADDRESS"), qgetenv("PULSE_SERVER")};
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("SPEECHD_ADDRESS");
+    qunsetenv("PULSE_SERVER");
+    qunsetenv("QE_SPEECH_ENGINE");
+    qe::TextToSpeech speech;
+    QSignalSpy changed(&speech, &qe::Speech::AvailabilityChanged);
+    speech.Prepare();
+    QVERIFY(changed.wait(10000));
+    QVERIFY(!speech.Available());
+    if (QTextToSpeech::availableEngines().contains(QStringLiteral("flite")))
+        QCOMPARE(speech.Reason(), QString(qe::SpeechNoSound).arg(qe::SpeechNoSoundService));
+    // Nothing was started or left behind in the runtime folder.
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    qputenv("XDG_RUNTIME_DIR", saved[0]);
+    if (!saved[1].isEmpty())
+        qputenv("SPEECHD_ADDRESS", saved[1]);
+    if (!saved[2].isEmpty())
+        qputenv("PULSE_SERVER", saved[2]);
+}
 
 void SpeechEngineTest::noSoundDeviceGreysOut()
 {
