@@ -84,8 +84,10 @@ public:
             auto engine = std::make_unique<QTextToSpeech>(name);
             // A Configuration error (no voice yet for the desktop's
             // language) is no failure: the English voice is chosen below.
+            // Qt 6.4's flite engine reports Initialization while Ready: only
+            // an engine in the Error state failed to start.
             const auto error = engine->errorReason();
-            if (error == QTextToSpeech::ErrorReason::Initialization) {
+            if (error == QTextToSpeech::ErrorReason::Initialization && engine->state() == QTextToSpeech::Error) {
                 reason = QString(qe::SpeechEngineFailed).arg(engine->errorString());
                 continue;
             }
@@ -100,12 +102,7 @@ public:
             }
             engine->setLocale(*english);
             connect(engine.get(), &QTextToSpeech::stateChanged, this, &Voice::StateChanged);
-            connect(engine.get(), &QTextToSpeech::errorOccurred, this,
-                    [this](QTextToSpeech::ErrorReason failure, const QString& text) {
-                        // Without a way to sound, speaking is over for this run.
-                        if (failure == QTextToSpeech::ErrorReason::Playback)
-                            emit Made(false, QString(qe::SpeechPlaybackFailed).arg(text), engine_->engine());
-                    });
+            connect(engine.get(), &QTextToSpeech::errorOccurred, this, &Voice::Failed);
             engine_ = engine.release();
             engine_->setParent(this);
             emit Made(true, {}, name);
@@ -117,8 +114,13 @@ public:
     void Say(const QString& text)
     {
         Make();
-        if (engine_)
-            engine_->say(text);
+        if (!engine_)
+            return;
+        saying_ = text;
+        retries_ = 0;
+        retryPending_ = false;
+        engine_->setRate(0);
+        engine_->say(text);
     }
 
 signals:
@@ -131,15 +133,58 @@ private:
     {
         if (state == QTextToSpeech::Speaking && !speaking_) {
             speaking_ = true;
+            failed_ = false;
             emit Started();
-        } else if (state != QTextToSpeech::Speaking && state != QTextToSpeech::Paused && speaking_) {
+            return;
+        }
+        if (state == QTextToSpeech::Ready && retryPending_) {
+            // The engine has stopped after the break: the word again, a little faster.
+            retryPending_ = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this, text = saying_] {
+                    if (saying_ != text || text.isEmpty())
+                        return;  // another word came meanwhile
+                    engine_->setRate(0.03 * retries_);
+                    engine_->say(text);
+                },
+                Qt::QueuedConnection);
+        }
+        if (state != QTextToSpeech::Speaking && state != QTextToSpeech::Paused && speaking_) {
             speaking_ = false;
+            if (state == QTextToSpeech::Ready && !failed_)
+                failedInARow_ = 0;
             emit Finished();
         }
     }
 
+    void Failed(QTextToSpeech::ErrorReason failure, const QString& text)
+    {
+        if (failure != QTextToSpeech::ErrorReason::Playback)
+            return;
+        failed_ = true;
+        // Qt 6.4's flite engine breaks a word off when its sound ends exactly
+        // at the end of a block of output (the empty last block counts as a
+        // failed write), which happens to about one word in four: the same
+        // word a little faster ends elsewhere.
+        if (!saying_.isEmpty() && retries_ < 2) {
+            ++retries_;
+            retryPending_ = true;
+            return;
+        }
+        saying_.clear();
+        // Words that keep failing: there is no way to sound for this run.
+        if (++failedInARow_ >= 3)
+            emit Made(false, QString(qe::SpeechPlaybackFailed).arg(text), engine_->engine());
+    }
+
     bool made_ = false;
     bool speaking_ = false;
+    bool failed_ = false;        // the utterance ending now broke off
+    bool retryPending_ = false;  // say the word again once the engine has stopped
+    QString saying_;         // the word being spoken, for a retry
+    int retries_ = 0;
+    int failedInARow_ = 0;
     QTextToSpeech* engine_ = nullptr;
 };
 

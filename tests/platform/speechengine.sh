@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The real text-to-speech engine without a sound card: a PulseAudio of the
-# test's own with a sink that plays to nowhere, and a speech-dispatcher of
-# its own (own configuration, socket and logs) whose one voice is flite
-# writing each utterance to a file. tst_speechengine then speaks through it.
+# The real text-to-speech engines without a sound card: a PulseAudio of the
+# test's own with a sink that plays to nowhere (in real time), through which
+# Qt's flite engine speaks, and a speech-dispatcher of its own (own
+# configuration, socket and logs) whose one voice is flite writing each
+# utterance to a file. tst_speechengine then speaks through them.
 #   speechengine.sh TST_SPEECHENGINE
 set -euo pipefail
 program=$(readlink -f "$1")
@@ -74,5 +75,9 @@ pids+=($!)
 for _ in $(seq 100); do [ -S "$work/sd/socket" ] && break; sleep 0.1; done
 [ -S "$work/sd/socket" ] || skip "the private speech-dispatcher did not start: $(tail -n 3 "$work/sd/stdout")"
 
+# Qt's sound connection is made once per process: the cases without a sound
+# service run in a process of their own.
+"${private[@]}" QT_QPA_PLATFORM=offscreen "$program" nothingStartedWhereNoServiceRuns noSoundDeviceGreysOut
 "${private[@]}" QT_QPA_PLATFORM=offscreen SPEECHD_ADDRESS="unix_socket:$work/sd/socket" \
-  QE_SPEECH_SAID="$work/said" ${QE_SPEECH_DEBUG:+QT_LOGGING_RULES="qt.speech*=true"} "$program" "${@:2}"
+  QE_SPEECH_SAID="$work/said" ${QE_SPEECH_DEBUG:+QT_LOGGING_RULES="qt.speech*=true"} "$program" \
+  flitePlaysThroughTheSoundService utteranceStartsAndEnds speakingAddsNothingToAnAnswer

@@ -83,6 +83,8 @@ class SpeechEngineTest : public QObject {
 private slots:
     void nothingStartedWhereNoServiceRuns();
     void noSoundDeviceGreysOut();
+    void flitePlaysThroughTheSoundService_data();
+    void flitePlaysThroughTheSoundService();
     void utteranceStartsAndEnds();
     void speakingAddsNothingToAnAnswer();
 };
@@ -128,6 +130,49 @@ void SpeechEngineTest::noSoundDeviceGreysOut()
     QVERIFY2(speech.Reason().startsWith(QString(qe::SpeechNoSound).section(QLatin1Char('('), 0, 0)),
              qPrintable(speech.Reason()));
     qInfo() << "without a sound device:" << speech.Reason();
+}
+
+void SpeechEngineTest::flitePlaysThroughTheSoundService_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("dog") << QStringLiteral("dog");
+    // Its sound ends at the end of a block of flite's output, which Qt 6.4
+    // takes for a failed write: spoken again a little faster.
+    QTest::newRow("house") << QStringLiteral("house");
+}
+
+void SpeechEngineTest::flitePlaysThroughTheSoundService()
+{
+    if (!RealRun())
+        QSKIP("needs the sound service that speechengine.sh starts");
+    if (!QTextToSpeech::availableEngines().contains(QStringLiteral("flite")))
+        QSKIP("the flite engine is not installed (Debian: qt6-speech-flite-plugin)");
+    QFETCH(QString, word);
+    qputenv("QE_SPEECH_ENGINE", "flite");
+    qe::TextToSpeech speech;
+    QSignalSpy started(&speech, &qe::Speech::Started);
+    QElapsedTimer playing;
+    qint64 ended = -1;
+    qsizetype finished = 0;
+    connect(&speech, &qe::Speech::Finished, this, [&] {
+        ended = playing.elapsed();
+        ++finished;
+    });
+    playing.start();
+    speech.Say(word);
+    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 20000);
+    // A word spoken again starts right after the break: done when every
+    // utterance started has ended and no new one starts for a while.
+    for (qsizetype seen = -1; seen != started.size() || finished != started.size();) {
+        seen = started.size();
+        QTest::qWait(500);
+        QVERIFY(playing.elapsed() < 20000);
+    }
+    QVERIFY2(speech.Available(), qPrintable(speech.Reason()));
+    QCOMPARE(speech.Engine(), QStringLiteral("flite"));
+    // The sound service plays in real time: the word took its length to sound.
+    qInfo() << word << "sounded until" << ended << "ms," << started.size() << "utterance(s)";
+    QVERIFY(ended >= 300);
 }
 
 void SpeechEngineTest::utteranceStartsAndEnds()
