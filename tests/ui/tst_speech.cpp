@@ -132,6 +132,11 @@ void SpeechTest::spokenOnRequest()
     Drill drill(dutchToEnglish);
     for (const QString& answer : answers)
         drill.Answer(answer);
+    // A notice alone (adding an empty pair) leaves the word asked as it is.
+    drill.w->tbToevoegenClick();
+    Drill::Settle();
+    QVERIFY(!drill.w->StatusPanels[1]->text().isEmpty());
+    drill.w->oeVertaling->setFocus();  // the add put the keyboard in its field
     QCOMPARE(drill.speech.said, QStringList{});
     // F4 with the keyboard in the answer field.
     QTest::keyClick(drill.w->oeVertaling, Qt::Key_F4);

@@ -84,11 +84,12 @@ void SpeechCommands::SayOnRequest()
 
 void SpeechCommands::TurnShown(const DrillTurn& turn)
 {
-    if (!turn.asked.isEmpty() || !turn.answered)
+    // A turn with only a notice ("Lege invoer!") leaves the word asked as it is.
+    if (!turn.asked.isEmpty() || turn.answered)
         asked_ = turn.askedEnglish ? turn.asked : QString();
     if (turn.answered)
         lastAnswer_ = turn.answerEnglish ? turn.rightAnswer : QString();
-    else
+    else if (!turn.asked.isEmpty())
         lastAnswer_.clear();  // a new start: no word answered yet
     if (!automatic->isChecked() || !speech_.Available())
         return;
