@@ -1,7 +1,9 @@
 #include "app/companions.h"
 
+#include "platform/speech.h"
 #include "ui/engels/commands.h"
 #include "ui/engels/engels.h"
+#include "ui/engels/speechcommands.h"
 #include "ui/help/helpwindow.h"
 #include "ui/progress/progresswindow.h"
 #include "ui/wordlist/wordlistwindow.h"
@@ -88,6 +90,9 @@ void AddCompanionCommands(TQuillexEn& mainWindow)
             return window;
         });
     });
+
+    // Last: the English word spoken (F4) and the choice to speak it by itself.
+    new SpeechCommands(mainWindow, *new TextToSpeech(&mainWindow));
 }
 
 }  // namespace qe

@@ -27,5 +27,17 @@ inline constexpr QLatin1String NoDisplayDutch{
 inline constexpr QLatin1String NoDisplayEnglish{
     "Quillex Engels: no display found (DISPLAY and WAYLAND_DISPLAY are empty); "
     "start the program in a graphical session."};
+// Why English words cannot be spoken: the tool tip of the speech commands.
+// Latin-1.
+inline constexpr QLatin1String SpeechNoEngine{
+    "Uitspreken kan niet: er is geen spraakprogramma ge\xEFnstalleerd (Debian: qt6-speech-flite-plugin)."};
+inline constexpr QLatin1String SpeechEngineFailed{"Uitspreken kan niet: het spraakprogramma start niet (%1)."};
+inline constexpr QLatin1String SpeechNoEnglishVoice{"Uitspreken kan niet: er is geen Engelse stem."};
+inline constexpr QLatin1String SpeechNoSound{"Uitspreken kan niet: er is geen geluidsapparaat (%1)."};
+inline constexpr QLatin1String SpeechPlaybackFailed{"Uitspreken kan niet: het geluid lukt niet (%1)."};
+// The %1 of SpeechEngineFailed and SpeechNoSound when the program did not
+// even ask: the service does not run.
+inline constexpr QLatin1String SpeechDispatcherNotRunning{"speech-dispatcher draait niet"};
+inline constexpr QLatin1String SpeechNoSoundService{"er draait geen geluidsserver"};
 
 }  // namespace qe

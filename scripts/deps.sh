@@ -12,12 +12,20 @@ run_packages=(
   qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
   libxcb1-dev
+  # Speech: Qt's text-to-speech (its CMake package needs QtQmlIntegration,
+  # which Debian's qt6-speech-dev does not pull in) and its two engines.
+  qt6-speech-dev qt6-declarative-dev libqt6texttospeech6
+  qt6-speech-flite-plugin qt6-speech-speechd-plugin
 )
 test_packages=(
   xvfb xdotool x11-utils imagemagick
   poppler-utils
   cups-daemon cups-client cups-filters
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  orca
+  # A real run of the speech engine without a sound card: a private
+  # PulseAudio and speech-dispatcher that has flite write to a file.
+  pulseaudio speech-dispatcher speech-dispatcher-audio-plugins flite
   desktop-file-utils appstream dpkg-dev file man-db
   clang libclang-rt-dev
 )

@@ -64,6 +64,11 @@ inline constexpr QLatin1String RescueNoteLevelUnreadable{
 inline constexpr QLatin1String CommandHelp{"Handleiding"};
 // (QStringView: the ellipsis lies outside Latin-1.)
 inline constexpr QStringView CommandWordList{u"Woorden bewerken\u2026"};
+inline constexpr QLatin1String CommandSpeak{"Woord uitspreken"};
+inline constexpr QLatin1String CommandSpeakAutomatically{"Woorden automatisch uitspreken"};
+inline constexpr QLatin1String HintSpeak{"Laat het Engelse woord uitspreken."};
+inline constexpr QLatin1String HintSpeakAutomatically{
+    "Spreek elk Engels woord uit dat gevraagd wordt, en na elk antwoord van Nederlands naar Engels het goede Engelse woord."};
 // The manual window, titled in the manual's language.
 inline constexpr QLatin1String HelpTitleDutch{"Handleiding"};
 inline constexpr QLatin1String HelpTitleEnglish{"Manual"};
@@ -219,6 +224,26 @@ inline constexpr QLatin1String AccessibleVerdict{"Oordeel"};
 inline constexpr QLatin1String AccessibleVerdictDescription{"Of je laatste antwoord goed of fout was."};
 inline constexpr QLatin1String AccessibleNotice{"Melding"};
 inline constexpr QLatin1String AccessibleNoticeDescription{"Meldingen van het programma."};
+inline constexpr QLatin1String AccessibleOkDescription{"Laat je antwoord nakijken, net als Enter."};
+inline constexpr QLatin1String AccessibleClearStatisticsDescription{"Zet beurten, fouten en de gemiddelde tijd weer op nul."};
+inline constexpr QLatin1String AccessibleAutoLevelDescription{"Ga vanzelf naar het volgende level als alle woorden van dit level goed zijn."};
+inline constexpr QLatin1String AccessibleRandomOrderDescription{"Vraag de woorden door elkaar af in plaats van op volgorde."};
+inline constexpr QLatin1String AccessibleEnglishWordDescription{"Typ hier een Engels woord om aan de les toe te voegen."};
+inline constexpr QLatin1String AccessibleDutchTranslationDescription{"Typ hier de Nederlandse vertaling van het nieuwe woord."};
+inline constexpr QLatin1String AccessibleAddDescription{"Voeg het nieuwe woord met zijn vertaling toe aan de gekozen les."};
+inline constexpr QLatin1String AccessibleDirection{"Richting"};
+inline constexpr QLatin1String AccessibleEnglishToDutch{"Engels naar Nederlands"};
+inline constexpr QLatin1String AccessibleEnglishToDutchDescription{"Je ziet het Engelse woord en typt de Nederlandse vertaling."};
+inline constexpr QLatin1String AccessibleDutchToEnglish{"Nederlands naar Engels"};
+inline constexpr QLatin1String AccessibleDutchToEnglishDescription{"Je ziet het Nederlandse woord en typt de Engelse vertaling."};
+inline constexpr QLatin1String AccessiblePrintDescription{"Print woordenlijsten van de lessen die je kiest."};
+inline constexpr QLatin1String AccessibleCloseDescription{"Bewaar de les en sluit het programma af."};
+// What a screen reader says while the pupil types in the answer field, one
+// turn at a time: "Les 1, level 2. Goed: huis. Woord: dog".
+inline constexpr QLatin1String AnnounceLessonLevel{"Les %1, level %2."};
+inline constexpr QLatin1String AnnounceRight{"Goed: %1."};
+inline constexpr QLatin1String AnnounceWrong{"Fout. Goed is: %1."};
+inline constexpr QLatin1String AnnounceWord{"Woord: %1"};
 
 // Print options window.
 inline constexpr QLatin1String PrintWindowTitle{"Print"};
@@ -233,6 +258,17 @@ inline constexpr QLatin1String ButtonChooseFont{"..."};
 inline constexpr QLatin1String ButtonCancel{"&Annuleren"};
 // The print font dialog's colour list; the colours' names stand beside their values there.
 inline constexpr QLatin1String CaptionColour{"Kleu&r:"};  // Alt+K is strike-out's
+// Print options window, for screen readers.
+inline constexpr QLatin1String AccessibleYourName{"Jouw naam"};
+inline constexpr QLatin1String AccessibleYourNameDescription{"De naam die boven de uitgeprinte lijsten komt."};
+inline constexpr QLatin1String AccessibleLessons{"Lessen"};
+inline constexpr QLatin1String AccessibleLessonsDescription{"Kies de lessen die je wilt printen; met Ctrl of Shift kies je er meer."};
+inline constexpr QLatin1String AccessibleLevels{"Levels"};
+inline constexpr QLatin1String AccessibleLevelsDescription{"Kies de levels die je wilt printen; met Ctrl of Shift kies je er meer."};
+inline constexpr QLatin1String AccessibleChooseFont{"Lettertype kiezen"};
+inline constexpr QLatin1String AccessibleChooseFontDescription{"Kies het lettertype en de kleur van de uitgeprinte lijsten."};
+inline constexpr QLatin1String AccessiblePrintOkDescription{"Ga verder naar het printvenster."};
+inline constexpr QLatin1String AccessiblePrintCancelDescription{"Sluit dit venster zonder te printen."};
 
 // Credits window.
 inline constexpr QLatin1String GreetingTo{"Graag wil ik de groeten doen aan:"};
@@ -245,5 +281,9 @@ inline constexpr QLatin1String GreetedFemke{"Femke"};
 inline constexpr QLatin1String GreetedKiwi{"Kiwi"};
 inline constexpr QLatin1String GreetedRestOfHavo5{"en de rest uit havo 5..."};
 inline constexpr QLatin1String GreetedTeachersOfHavo5{"En alle leraren van havo 5, vooral meneer Verhoef!"};
+// Credits window, for screen readers.
+inline constexpr QLatin1String AccessibleGreetings{"Groeten"};
+inline constexpr QLatin1String AccessibleGreetingsDescription{"De groeten van de maker van het programma."};
+inline constexpr QLatin1String AccessibleGreetingsOkDescription{"Sluit dit venster."};
 
 }  // namespace qe

@@ -21,6 +21,11 @@ python=/usr/bin/python3
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null \
   || fail "the AT-SPI bindings for Python are missing (Debian: python3-gi gir1.2-atspi-2.0)"
 
+# Services that the session bus starts (the AT-SPI bus) get the test's own
+# home and runtime folders, not the user's.
+dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.UpdateActivationEnvironment \
+  dict:string:string:"HOME","$work/home","XDG_RUNTIME_DIR","$work/run","XDG_CACHE_HOME","$work/home/.cache","DISPLAY","$DISPLAY" >/dev/null
 # Asking for its address starts the AT-SPI bus (at-spi2-core's service on the
 # session bus); it ends with the session bus.
 address=$(dbus-send --session --print-reply=literal --reply-timeout=20000 --dest=org.a11y.Bus \

@@ -2,12 +2,23 @@
 // address line stay readable (a contrast of at least 4.5:1 against the
 // window, as WCAG asks) in light and dark palettes, also when the desktop
 // switches palette while the program runs, and keep their colours.
+// For pupils who listen: every control of the three windows has a Dutch
+// name and a description as a screen reader reads them, and each turn of
+// the drill is told by a notification while the keyboard stays in the
+// answer field.
 #include "tests/support/testsupport.h"
 #include "ui/engels/accessibility.h"
 #include "ui/engels/engels.h"
+#include "ui/greetz/greetz.h"
+#include "ui/print/print.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
+
+#include <memory>
 
 using qe::TQuillexEn;
 
@@ -36,6 +47,38 @@ void ExpectReadableLines(TQuillexEn& w)
     QVERIFY2(blue.blue() > blue.red() + 64 && blue.blue() > blue.green() + 64, qPrintable(blue.name()));
 }
 
+// The three windows, named for the table.
+struct Windows {
+    Windows() : main(dir.path()), print(static_cast<qe::PrintFontDialog*>(nullptr))
+    {
+        main.SetCompanions(&print, &greetings);
+    }
+    QWidget* Find(const QString& window, const QString& name)
+    {
+        QWidget* top = window == QLatin1String("main") ? static_cast<QWidget*>(&main)
+                       : window == QLatin1String("print") ? static_cast<QWidget*>(&print)
+                                                          : static_cast<QWidget*>(&greetings);
+        return name.isEmpty() ? top : top->findChild<QWidget*>(name);
+    }
+    QTemporaryDir dir;
+    TQuillexEn main;
+    qe::TPrintSettings print;
+    qe::TGreetings greetings;
+};
+
+QString Read(QWidget* widget, QAccessible::Text kind)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QStringLiteral("<no interface>");
+}
+
+// A pupil in the answer field after typing text and Enter.
+void Answer(TQuillexEn& w, const QString& text)
+{
+    w.oeVertaling->setText(text);
+    QTest::keyClick(w.oeVertaling, Qt::Key_Return);
+}
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -45,7 +88,22 @@ private slots:
     void linesReadable_data();
     void linesReadable();
     void linesFollowAPaletteChange();
+    void namesAndDescriptions_data();
+    void namesAndDescriptions();
+    void everyControlDescribed();
+    void turnsToldWithTheFocusInTheAnswerField();
     void cleanup() { QApplication::setPalette(QPalette()); }
+    void cleanupTestCase() { windows_.reset(); }
+
+private:
+    // The three windows, built once for the whole table.
+    Windows& Built()
+    {
+        if (!windows_)
+            windows_ = std::make_unique<Windows>();
+        return *windows_;
+    }
+    std::unique_ptr<Windows> windows_;
 };
 
 void AccessibilityTest::contrastRatio()
@@ -94,6 +152,124 @@ void AccessibilityTest::linesFollowAPaletteChange()
     // The new palette reaches the window through the event loop.
     QTRY_COMPARE(w.palette().color(QPalette::Window), QColor(0x1e, 0x1e, 0x1e));
     ExpectReadableLines(w);
+}
+
+void AccessibilityTest::namesAndDescriptions_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");  // object name; empty: the window itself
+    QTest::addColumn<QString>("name");     // as a screen reader reads it
+    QTest::addColumn<QString>("description");
+    const auto row = [](const char* window, const char* control, const char* name, const char* description) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(window, control))) << QString(window)
+                                                                               << QString(control)
+                                                                               << QString::fromUtf8(name)
+                                                                               << QString::fromUtf8(description);
+    };
+    row("main", "obOK", "OK", "Laat je antwoord nakijken, net als Enter.");
+    row("main", "oeVertaling", "", "Typ hier de vertaling van het woord en druk op Enter.");
+    row("main", "sbLeeg", "Leegmaken", "Zet beurten, fouten en de gemiddelde tijd weer op nul.");
+    row("main", "icLes", "1", "De les die je oefent, 1 tot en met 40.");
+    row("main", "ibLevelMin", "Level lager", "Oefen het level eronder.");
+    row("main", "isLevel3", "Level 3", "Oefen de woorden in level 3.");
+    row("main", "ibLevelPlus", "Level hoger", "Oefen het level erboven.");
+    row("main", "icAutoLevel", "Level automatisch ophogen",
+        "Ga vanzelf naar het volgende level als alle woorden van dit level goed zijn.");
+    row("main", "icDoorElkaar", "Afvragen in willekeurige volgorde",
+        "Vraag de woorden door elkaar af in plaats van op volgorde.");
+    row("main", "teEngels", "", "Typ hier een Engels woord om aan de les toe te voegen.");
+    row("main", "teNederlands", "", "Typ hier de Nederlandse vertaling van het nieuwe woord.");
+    row("main", "tbToevoegen", "Toevoegen", "Voeg het nieuwe woord met zijn vertaling toe aan de gekozen les.");
+    row("main", "rRichting", "Richting", "Stel hier de richting in.");
+    row("main", "rRichting0", "Engels naar Nederlands", "Je ziet het Engelse woord en typt de Nederlandse vertaling.");
+    row("main", "rRichting1", "Nederlands naar Engels", "Je ziet het Nederlandse woord en typt de Engelse vertaling.");
+    row("main", "bPrint", "Print", "Print woordenlijsten van de lessen die je kiest.");
+    row("main", "bSluiten", "Sluiten", "Bewaar de les en sluit het programma af.");
+    row("main", "osWoord", "Woord", "Het woord dat je moet vertalen.");
+    row("main", "ssBeurten", "Beurten: 0", "Hoeveel woorden je hebt beantwoord.");
+    row("main", "spPercent", "Percentage fouten", "Het deel van je antwoorden dat fout was.");
+    row("print", "peNaam", "Jouw naam", "De naam die boven de uitgeprinte lijsten komt.");
+    row("print", "piLes", "Lessen", "Kies de lessen die je wilt printen; met Ctrl of Shift kies je er meer.");
+    row("print", "piLevels", "Levels", "Kies de levels die je wilt printen; met Ctrl of Shift kies je er meer.");
+    row("print", "bFont", "Lettertype kiezen", "Kies het lettertype en de kleur van de uitgeprinte lijsten.");
+    row("print", "pbOK", "OK", "Ga verder naar het printvenster.");
+    row("print", "pbCancel", "Annuleren", "Sluit dit venster zonder te printen.");
+    row("greetings", "", "Groeten", "De groeten van de maker van het programma.");
+    row("greetings", "bOK", "OK", "Sluit dit venster.");
+}
+
+void AccessibilityTest::namesAndDescriptions()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QWidget* widget = Built().Find(window, control);
+    QVERIFY2(widget, qPrintable(control));
+    // Fields named by their caption label get their name through the label.
+    if (!name.isEmpty())
+        QCOMPARE(Read(widget, QAccessible::Name), name);
+    QCOMPARE(Read(widget, QAccessible::Description), description);
+}
+
+void AccessibilityTest::everyControlDescribed()
+{
+    for (const char* window : {"main", "print", "greetings"}) {
+        QWidget* top = Built().Find(QLatin1String(window), {});
+        for (QWidget* widget : top->findChildren<QWidget*>()) {
+            if (widget->window() != top || !widget->isVisibleTo(top))
+                continue;
+            const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget);
+            if (!control)
+                continue;
+            const QString what = QStringLiteral("%1 %2").arg(QLatin1String(window), widget->objectName());
+            QVERIFY2(!Read(widget, QAccessible::Description).isEmpty(), qPrintable(what + " has no description"));
+            const QString name = Read(widget, QAccessible::Name);
+            // Signs would be read out one by one.
+            QVERIFY2(!name.contains(QLatin1String("-->")) && name != QLatin1String("..."),
+                     qPrintable(what + " is named " + name));
+        }
+    }
+}
+
+void AccessibilityTest::turnsToldWithTheFocusInTheAnswerField()
+{
+    QTemporaryDir dir;
+    qe::test::WriteBytes(dir.filePath(QStringLiteral("1-1.enn")), "house/huis\r\ndog/hond\r\n");
+    TQuillexEn w(dir.path());
+    QStringList told;
+    connect(w.announcer, &qe::DrillAnnouncer::Told, this, [&told](const QString& text) { told << text; });
+    // What a screen reader reads of the notification that tells a turn.
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(w.announcer->notification());
+    QVERIFY(notification);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    // A turn before the window is active waits for it.
+    QTest::qWait(20);
+    QCOMPARE(told, QStringList{});
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const struct {
+        const char* answer;  // nullptr: the start
+        const char* heard;
+    } turns[] = {
+        {nullptr, "Les 1, level 1. Woord: house"},
+        {"huis", "Goed: huis. Woord: dog"},
+        {"kat", "Fout. Goed is: hond. Het laatste woord is geweest, de les wordt heropend! Woord: dog"},
+        // The last word of level 1 right: level 2 opens by itself.
+        {"hond", "Les 1, level 2. Goed: hond. De woorden zijn op! Woord: house"},
+    };
+    for (const auto& turn : turns) {
+        if (turn.answer)
+            Answer(w, QString::fromUtf8(turn.answer));
+        QTRY_COMPARE(told.size(), static_cast<qsizetype>(&turn - turns) + 1);
+        QCOMPARE(told.last(), QString::fromUtf8(turn.heard));
+        QCOMPARE(notification->text(QAccessible::Name), told.last());
+        QCOMPARE(QApplication::focusWidget(), w.oeVertaling);
+    }
+    // Nothing of it is drawn, and the window keeps its size.
+    QVERIFY(!w.announcer->notification()->isVisible());
+    QCOMPARE(w.size(), QSize(568, 393));
 }
 
 QE_TEST_MAIN(AccessibilityTest)

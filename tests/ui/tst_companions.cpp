@@ -42,20 +42,29 @@ void TestCompanions::commandsSitInBothContextMenusWithTheirKeys()
     TQuillexEn window(folder.path());
     qe::AddCompanionCommands(window);
 
-    QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QCOMPARE(window.osWoord->contextMenuPolicy(), Qt::ActionsContextMenu);
+    // The window's own menu, so that the tool tips of greyed-out commands show.
+    QCOMPARE(window.contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(window.osWoord->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(window.osWoord->actions(), window.actions());
     QVERIFY(!window.actions().isEmpty());
-    // In the order of their keys, F1 first; each key shown beside its item.
+    // The commands with a key come in the order of their keys, F1 first; each
+    // key shown beside its item. Items without a key are settings.
     int previousKey = 0;
+    QList<int> keys;
     for (QAction* action : window.actions()) {
+        QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+        if (action->shortcut().isEmpty()) {
+            QVERIFY2(action->isCheckable(), qPrintable(action->text()));
+            continue;
+        }
         const int key = action->shortcut()[0].key();
         QVERIFY2(key >= Qt::Key_F1 && key <= Qt::Key_F12, qPrintable(action->text()));
         QVERIFY(key > previousKey);
         previousKey = key;
+        keys << key;
         QVERIFY(action->isShortcutVisibleInContextMenu());
-        QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     }
+    QCOMPARE(keys, (QList<int>{Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}));
     QCOMPARE(window.actions().first()->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(window.actions().first()->text(), QStringLiteral("Handleiding"));
 }

@@ -1,20 +1,30 @@
 #include "ui/engels/accessibility.h"
 
+#include "drill/drilltexts.h"
 #include "ui/engels/engels.h"
 #include "ui/engels/mistakebar.h"
+#include "ui/greetz/greetz.h"
+#include "ui/print/print.h"
 #include "ui/windowtexts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace qe {
 
@@ -37,11 +47,22 @@ public:
     }
 };
 
+// The notification that tells a turn of the drill; its name is the turn.
+constexpr const char* NotificationProperty = "qeTurnNotification";
+
+class TurnNotification : public QAccessibleWidget {
+public:
+    explicit TurnNotification(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
+};
+
 QAccessibleInterface* CaptionedFieldFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("QLabel") && object && object->isWidgetType() &&
-        object->property(CaptionProperty).isValid())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("QLabel") && object->property(CaptionProperty).isValid())
         return new CaptionedField(static_cast<QWidget*>(object));
+    if (object->property(NotificationProperty).isValid())
+        return new TurnNotification(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -126,6 +147,148 @@ QColor ReadableOn(const QColor& wanted, const QColor& background, double minimum
     return colour;
 }
 
+void MakeAccessible(TPrintSettings& window)
+{
+    Name(window.peNaam, qe::AccessibleYourName, qe::AccessibleYourNameDescription);
+    Name(window.piLes, qe::AccessibleLessons, qe::AccessibleLessonsDescription);
+    Name(window.piLevels, qe::AccessibleLevels, qe::AccessibleLevelsDescription);
+    // The button shows only "...".
+    Name(window.bFont, qe::AccessibleChooseFont, qe::AccessibleChooseFontDescription);
+    window.pbOK->setAccessibleDescription(qe::AccessiblePrintOkDescription);
+    window.pbCancel->setAccessibleDescription(qe::AccessiblePrintCancelDescription);
+}
+
+void MakeAccessible(TGreetings& window)
+{
+    // The window has no title bar to name it.
+    Name(&window, qe::AccessibleGreetings, qe::AccessibleGreetingsDescription);
+    window.bOK->setAccessibleDescription(qe::AccessibleGreetingsOkDescription);
+}
+
+DrillAnnouncer::DrillAnnouncer(TQuillexEn& window)
+    : QObject(&window), window_(window), notification_(new QWidget)
+{
+    // A window of its own, never shown: in the main window, screen readers
+    // would read the whole window out before each turn.
+    notification_->setObjectName(QStringLiteral("turnNotification"));
+    notification_->setProperty(NotificationProperty, true);
+    notification_->setAttribute(Qt::WA_DontShowOnScreen);
+    // An interface made before the property was set would be a plain one.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(notification_))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    window.installEventFilter(this);
+}
+
+void DrillAnnouncer::Word(const QString& word)
+{
+    turn_.asked = word;
+    Schedule();
+}
+
+void DrillAnnouncer::PreviousTranslation(const QString& text)
+{
+    turn_.rightAnswer = text;
+    Schedule();
+}
+
+void DrillAnnouncer::Verdict(const QString& text)
+{
+    // The panel is also emptied, which is no verdict.
+    if (text == QLatin1String(qe::VerdictRight) || text == QLatin1String(qe::VerdictWrong)) {
+        turn_.answered = true;
+        turn_.right = text == QLatin1String(qe::VerdictRight);
+        // Judged before the next word is asked: the direction of the word answered.
+        turn_.answerEnglish = !window_.AskedInEnglish();
+        Schedule();
+    }
+}
+
+void DrillAnnouncer::Notice(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    turn_.notice = text;
+    Schedule();
+}
+
+void DrillAnnouncer::Schedule()
+{
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, &DrillAnnouncer::Finish);
+}
+
+void DrillAnnouncer::Finish()
+{
+    scheduled_ = false;
+    DrillTurn turn = std::exchange(turn_, {});
+    turn.lesson = window_.icLes->currentIndex() + 1;
+    turn.level = window_.GetLevel() + 1;
+    turn.askedEnglish = !turn.asked.isEmpty() && window_.AskedInEnglish();
+    if (!turn.answered)
+        turn.rightAnswer.clear();  // a restart empties the field: no answer to tell
+    emit TurnShown(turn);
+    // Turns not yet told are told together.
+    if (pending_) {
+        if (!turn.answered && untold_.answered) {
+            turn.answered = true;
+            turn.right = untold_.right;
+            turn.rightAnswer = untold_.rightAnswer;
+            turn.answerEnglish = untold_.answerEnglish;
+        }
+        if (turn.notice.isEmpty())
+            turn.notice = untold_.notice;
+        if (turn.asked.isEmpty()) {
+            turn.asked = untold_.asked;
+            turn.askedEnglish = untold_.askedEnglish;
+        }
+    }
+    untold_ = turn;
+    pending_ = true;
+    if (window_.isActiveWindow())
+        Tell();
+}
+
+void DrillAnnouncer::Tell()
+{
+    pending_ = false;
+    QStringList parts;
+    const DrillTurn& turn = untold_;
+    if (turn.lesson != toldLesson_ || turn.level != toldLevel_)
+        parts << QString(qe::AnnounceLessonLevel).arg(turn.lesson).arg(turn.level);
+    if (turn.answered)
+        parts << QString(turn.right ? qe::AnnounceRight : qe::AnnounceWrong).arg(turn.rightAnswer);
+    if (!turn.notice.isEmpty())
+        parts << turn.notice;
+    if (!turn.asked.isEmpty())
+        parts << QString(qe::AnnounceWord).arg(turn.asked);
+    toldLesson_ = turn.lesson;
+    toldLevel_ = turn.level;
+    if (parts.isEmpty())
+        return;
+    lastTold_ = parts.join(QLatin1Char(' '));
+    notification_->setAccessibleName(lastTold_);
+    QAccessibleEvent shown(notification_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    emit Told(lastTold_);
+}
+
+DrillAnnouncer::~DrillAnnouncer()
+{
+    delete notification_;
+}
+
+bool DrillAnnouncer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_ && event->type() == QEvent::WindowActivate && pending_)
+        QTimer::singleShot(0, this, [this] {
+            if (pending_)
+                Tell();
+        });
+    return false;
+}
+
 void SetAnnounced(QLabel* panel, const QString& text)
 {
     // QLabel tells screen readers of a changed text itself; the same text
@@ -172,6 +335,20 @@ void MakeAccessible(TQuillexEn& window)
     Caption(window.StatusPanels[0], qe::AccessibleVerdict,
             qe::AccessibleVerdictDescription);
     Caption(window.StatusPanels[1], qe::AccessibleNotice, qe::AccessibleNoticeDescription);
+
+    window.obOK->setAccessibleDescription(qe::AccessibleOkDescription);
+    window.sbLeeg->setAccessibleDescription(qe::AccessibleClearStatisticsDescription);
+    window.icAutoLevel->setAccessibleDescription(qe::AccessibleAutoLevelDescription);
+    window.icDoorElkaar->setAccessibleDescription(qe::AccessibleRandomOrderDescription);
+    window.teEngels->setAccessibleDescription(qe::AccessibleEnglishWordDescription);
+    window.teNederlands->setAccessibleDescription(qe::AccessibleDutchTranslationDescription);
+    window.tbToevoegen->setAccessibleDescription(qe::AccessibleAddDescription);
+    // The arrows of the captions would be read out as signs.
+    window.rRichting->setAccessibleName(qe::AccessibleDirection);
+    Name(window.rRichtingItems[0], qe::AccessibleEnglishToDutch, qe::AccessibleEnglishToDutchDescription);
+    Name(window.rRichtingItems[1], qe::AccessibleDutchToEnglish, qe::AccessibleDutchToEnglishDescription);
+    window.bPrint->setAccessibleDescription(qe::AccessiblePrintDescription);
+    window.bSluiten->setAccessibleDescription(qe::AccessibleCloseDescription);
 
     ColourNotices(window);
     new PaletteWatch(window);

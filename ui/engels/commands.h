@@ -14,6 +14,8 @@ namespace qe {
 
 class TQuillexEn;
 
+// key may be empty: an item of the menu without a key (a setting to check).
+// A command's tool tip shows in the menu.
 QAction* AddWindowCommand(TQuillexEn& window, const QString& text, const QKeySequence& key);
 
 }  // namespace qe

@@ -314,6 +314,7 @@ void TQuillexEn::BuildControls()
     teNederlands->installEventFilter(this);
 
     qe::MakeAccessible(*this);
+    announcer = new qe::DrillAnnouncer(*this);
 }
 
 void TQuillexEn::FormCreate()
@@ -344,6 +345,10 @@ void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greeti
 {
     printSettings_ = printSettings;
     greetings_ = greetings;
+    if (printSettings)
+        qe::MakeAccessible(*printSettings);
+    if (greetings)
+        qe::MakeAccessible(*greetings);
 }
 
 qe::PrintFontDialog* TQuillexEn::fontDialog()
@@ -635,21 +640,25 @@ void TQuillexEn::ClearAnswer()
 void TQuillexEn::ShowWord(const std::string& word)
 {
     osWoord->setText(qe::FromWindows1252(word));
+    announcer->Word(osWoord->text());
 }
 
 void TQuillexEn::ShowPreviousTranslation(const std::string& text)
 {
     osVVertaling->setText(qe::FromWindows1252(text));
+    announcer->PreviousTranslation(osVVertaling->text());
 }
 
 void TQuillexEn::ShowVerdict(const std::string& text)
 {
     qe::SetAnnounced(StatusPanels[0], QString::fromStdString(text));
+    announcer->Verdict(StatusPanels[0]->text());
 }
 
 void TQuillexEn::ShowNotice(const std::string& text)
 {
     qe::SetAnnounced(StatusPanels[1], QString::fromStdString(text));
+    announcer->Notice(StatusPanels[1]->text());
 }
 
 void TQuillexEn::ShowTurns(int turns)

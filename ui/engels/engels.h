@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace qe {
 
+class DrillAnnouncer;
 class KeyboardConduct;
 class MistakeBar;
 class PrintFontDialog;
@@ -55,6 +56,8 @@ public:
     // lesson box does: the lesson in use is saved first.
     void OpenLesson(int index);
     // --- end of the block for those windows ---
+    // Whether the word on display was asked in English (direction 0 when it was shown).
+    bool AskedInEnglish() const { return drill_.state().AskedDirection == 0; }
 
     // The pressed level button (0 to 4); pressing one raises no click.
     int GetLevel() const;
@@ -107,6 +110,8 @@ public:
     QStatusBar* Statusbar;
     std::array<QLabel*, 2> StatusPanels;
     qe::PrintFontDialog* fdFontDialog = nullptr;
+    // Tells a screen reader each turn of the drill (and the speech of the English side).
+    qe::DrillAnnouncer* announcer = nullptr;
 
 public slots:
     void obOKClick();
