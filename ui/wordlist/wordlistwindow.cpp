@@ -461,9 +461,11 @@ void WordListWindow::BuildControls()
     connect(undoButton, &QPushButton::clicked, undo_, &QUndoStack::undo);
     connect(undo_, &QUndoStack::canUndoChanged, undoButton, &QPushButton::setEnabled);
     // The button says what it undoes, also to a screen reader.
-    connect(undo_, &QUndoStack::undoTextChanged, undoButton, [this](const QString& what) {
-        undoButton->setToolTip(what);
-        undoButton->setAccessibleDescription(what);
+    // The button, not the window: the stack tells its last change while the
+    // window is already being taken apart.
+    connect(undo_, &QUndoStack::undoTextChanged, undoButton, [button = undoButton](const QString& what) {
+        button->setToolTip(what);
+        button->setAccessibleDescription(what);
     });
     undoButton->setEnabled(false);
     connect(restartButton, &QPushButton::clicked, this, [this] { StartLessonAgain(); });
