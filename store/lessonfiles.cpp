@@ -542,11 +542,22 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     const auto names = FindNames(lesson, listing);
     std::array<LevelOnDisk, LevelCount> now;
     bool changedOutside = false;
+    bool turnedProtected = false;
     for (int i = 0; i < LevelCount; ++i) {
         now[i] = ReadOne(names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
-        if (now[i].state == LevelOnDisk::State::Protected)
+        if (now[i].state == LevelOnDisk::State::Protected) {
+            // A level read before that cannot be read now (rewritten with
+            // characters the program cannot hold, a second name beside it):
+            // its words stay in its file, so none of them may be written
+            // anywhere else. The merge below sees it as a level emptied on
+            // disk, which drops every move out of it.
+            if (before.state != LevelOnDisk::State::Protected) {
+                turnedProtected = true;
+                report.notices.push_back(now[i].problem);
+            }
             continue;
+        }
         const bool same = now[i].state == before.state && now[i].name == before.name &&
                           now[i].bytes == before.bytes;
         changedOutside = changedOutside || !same;
@@ -556,7 +567,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     // program changed the files, both changes merged.
     LessonLists merged;
     const LessonLists* planned = &levels;
-    if (changedOutside) {
+    const bool merging = changedOutside || turnedProtected;
+    if (merging) {
         const auto listsOf = [](const LessonOnDisk& files) {
             LessonLists lists;
             for (int i = 0; i < LevelCount; ++i)
@@ -762,7 +774,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         if (!failure)
             file.stamp = ops_->Stat(folder_ + '/' + change.name);
     }
-    LessonLists& lists = changedOutside ? merged : levels;
+    LessonLists& lists = merging ? merged : levels;
     for (int i = 0; i < LevelCount; ++i)
         if (readBack[i])
             lists[i] = std::move(*readBack[i]);
@@ -771,7 +783,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             now[i].problem = disk[i].problem;
         disk[i] = std::move(now[i]);
     }
-    if (changedOutside)
+    if (merging)
         levels = std::move(merged);
     report.mergedOutsideChanges = changedOutside;
     if (failure)

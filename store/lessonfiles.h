@@ -147,9 +147,13 @@ public:
     LessonRead ReadLessonAgain(int lesson, LessonLists& levels, LessonOnDisk& disk);
 
     // Writes the lists of `lesson`, all or nothing, and brings `disk` up to
-    // date. Afterwards each list is exactly what its file reads back as. A protected level is never written: while its list is empty it is
-    // left alone; once it is readable again, its words are merged with the list;
-    // otherwise the save is refused. Throws Failure (Dutch, naming the file, the
+    // date. Afterwards each list is exactly what its file reads back as. A
+    // protected level is never written: while its list is empty it is left
+    // alone; once it is readable again, its words are merged with the list;
+    // otherwise the save is refused. A level read before that cannot be read
+    // now keeps its words in its file: a move out of it is dropped (as a move
+    // of a word deleted on disk is), so no word is written twice, and the
+    // notices say which file it is. Throws Failure (Dutch, naming the file, the
     // folder and the reason); then the files on disk and the arguments are as
     // they were, but for an earlier interrupted save being finished.
     SaveReport WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk);

@@ -141,6 +141,38 @@ void TestFolders::foldersAsFound_data()
         [](QDir& dir) { Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n")); }, MoveToLevel2, {},
         {{"1-2.enn", Utf16Le(u"ŝ/s\r\n")}, {"1-1.enn", "<missing>"}}, {}, {"1-2.enn", "niet opgeslagen"}, true};
 
+    // A level that cannot be read any more when the lesson is saved keeps its
+    // words: none of them is written to another level (which is made empty,
+    // as every level of a saved lesson is), nothing is doubled.
+    const auto oneWord = [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\n"); };
+    QTest::newRow("emptied level rewritten with a character Windows-1252 lacks") << Row{
+        oneWord, MoveFirstUp,
+        [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"); },
+        {{"1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"}, {"1-2.enn", ""}}, {"one/een"},
+        {"1-1.enn"}};
+    QTest::newRow("emptied level given a second name") << Row{
+        oneWord, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.ENN", "one/een\r\n"); },
+        {{"1-1.enn", "one/een\r\n"}, {"1-1.ENN", "one/een\r\n"}, {"1-2.enn", ""}}, {"one/een"},
+        {"1-1.ENN"}};
+    QTest::newRow("two levels turn unreadable, a word moved out of each") << Row{
+        lesson,
+        [](qe::DrillState& state) {
+            MoveFirstUp(state);  // a/b 1 -> 2
+            state.Levels[2].push_back(state.Levels[1].front());  // e/f 2 -> 3
+            state.Levels[1].erase(state.Levels[1].begin());
+        },
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n");
+            Add(dir, "1-2.Enn", "e/f\r\n");
+        },
+        {{"1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.Enn", "e/f\r\n"},
+         {"1-3.enn", ""}},
+        {"a/b", "c/d"}, {"1-1.enn", "1-2.Enn"}};
+    QTest::newRow("a word moved into a level that turned unreadable") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-2.ENN", "g/h\r\n"); },
+        {{"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.ENN", "g/h\r\n"}}, {"a/b", "c/d"},
+        {"1-2.enn"}, true};
+
     // Names as Windows writes them.
     QTest::newRow("upper-case name") << Row{
         [](QDir& dir) { Add(dir, "1-1.ENN", "a/b\r\n"); }, AddNewPair, {},
@@ -284,7 +316,7 @@ void TestFolders::foldersAsFound()
         std::string want = expected;
         if (const auto at = want.find('%'); at != std::string::npos)
             want.replace(at, 1, temp.path().toStdString());
-        QCOMPARE(Look(dir.filePath(name)), want);
+        QCOMPARE(QString::fromStdString(name.toStdString() + ": " + Look(dir.filePath(name))), QString::fromStdString(name.toStdString() + ": " + want));
     }
     // Every name told about is in a message, and nothing else is told.
     QCOMPARE(told.size(), std::size_t(row.told.size()));
