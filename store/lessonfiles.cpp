@@ -705,11 +705,31 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
                 throw Failure(storetexts::SaveFailed(BaseName(path), stateFolder_, error,
                                                      "Cannot create file " + BaseName(path)));
             }
-            for (const auto& change : changes) {
-                if (const int written = ops_->OverwriteFile(change.target, change.bytes, true)) {
-                    // Recovery rewrites the files from the journal at the next read.
-                    throw fail(change, written, false);
+            // Files that grow first: on a full disk it is they that fail, and
+            // putting back a file that grew only shrinks it again.
+            std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
+                return a.bytes.size() > now[a.level - 1].bytes.size() &&
+                       b.bytes.size() <= now[b.level - 1].bytes.size();
+            });
+            for (std::size_t done = 0; done < changes.size(); ++done) {
+                const int written = ops_->OverwriteFile(changes[done].target, changes[done].bytes, true);
+                if (!written)
+                    continue;
+                // Put back what was rewritten (the failed file too: it may
+                // be cut short), so that the lesson is as before and the
+                // journal can go: nothing is ever rewritten from it later,
+                // over an edit made once there is room again. Where that
+                // fails too, the journal stays and the next read finishes
+                // the save.
+                bool putBack = true;
+                for (std::size_t j = 0; j <= done; ++j)
+                    putBack = ops_->OverwriteFile(changes[j].target, now[changes[j].level - 1].bytes, true) == 0 &&
+                              putBack;
+                if (putBack) {
+                    ops_->Remove(path);
+                    ops_->SyncFolder(stateFolder_);
                 }
+                throw fail(changes[done], written, false);
             }
             ops_->Remove(path);
             ops_->SyncFolder(stateFolder_);

@@ -52,9 +52,11 @@
 // link's target folder does not), the journal holds the new bytes themselves
 // and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels);
 // after the journal and its folder are synced, the files are rewritten in
-// place and synced, and the journal is removed and its folder synced.
-// Recovery rewrites from such a journal every file that does not hold its
-// new bytes yet.
+// place (those that grow first) and synced, and the journal is removed and
+// its folder synced. When a rewrite fails, the files already rewritten and
+// the failed one get their old bytes back and the journal is removed; only
+// where that fails too does the journal stay. Recovery rewrites from such a
+// journal every file that does not hold its new bytes yet.
 //
 // Reading keeps, per level, the bytes as read; a save first compares the
 // files on disk with them. Files changed by another program since are merged

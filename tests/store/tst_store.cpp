@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <new>
 #include <sys/stat.h>
 
@@ -37,6 +38,18 @@ public:
     int failure = ENOSPC;
     std::function<bool(const std::string&)> throwOnRead;  // true: this read runs out of memory
     std::function<void(const std::string&, std::string_view)> onCreate;  // sees what is created
+    // Rewriting this file in place fails (`failure`) after cutting it short,
+    // as a write on a full disk may.
+    std::function<bool(const std::string&, std::string_view)> failOverwrite;
+
+    int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override
+    {
+        if (failOverwrite && failOverwrite(path, bytes)) {
+            FileOps::OverwriteFile(path, bytes.substr(0, bytes.size() / 2), sync);
+            return failure;
+        }
+        return FileOps::OverwriteFile(path, bytes, sync);
+    }
 
     qe::FileRead ReadAll(const std::string& path) override
     {
@@ -106,6 +119,8 @@ private slots:
     void readOnlyFileFailsAndKeepsEverything();
     void failedWriteLeavesOldFilesWhole_data();
     void failedWriteLeavesOldFilesWhole();
+    void failedInPlaceSavePutsBackWhatItRewrote_data();
+    void failedInPlaceSavePutsBackWhatItRewrote();
     void interruptedSaveIsFinishedOrUndone();
     void unfinishableSaveKeepsItsNewFiles();
     void unreadableLevelIsLeftAlone();
@@ -384,6 +399,68 @@ void TestStore::failedWriteLeavesOldFilesWhole()
     qe::SaveLesson(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-4.enn")), std::string("e/f\r\na/b\r\n"));
+}
+
+void TestStore::failedInPlaceSavePutsBackWhatItRewrote_data()
+{
+    QTest::addColumn<QString>("failingFile");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    // The level that grows is rewritten first, then the one that shrinks.
+    QTest::newRow("disk full at the level that grows") << "1-2.enn" << ENOSPC << "de schijf is vol";
+    QTest::newRow("write error at the level that shrinks") << "1-1.enn" << EIO << "de schijf meldt een fout";
+}
+
+// A folder that takes no new files, so the files are rewritten in place:
+// a save that fails part-way leaves every file as it was and no journal,
+// and an edit made afterwards is never overwritten by a later read.
+void TestStore::failedInPlaceSavePutsBackWhatItRewrote()
+{
+    QFETCH(QString, failingFile);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QTemporaryDir state;
+    const std::map<std::string, std::string> old{
+        {"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-3.enn", ""}, {"1-4.enn", ""}, {"1-5.enn", ""}};
+    for (const auto& [name, bytes] : old)
+        WriteBytes(dir.filePath(QString::fromStdString(name)), bytes);
+    FaultyOps ops;
+    ops.failure = error;
+    std::vector<std::string> rewritten;
+    bool failed = false;  // only the first time: putting it back works
+    ops.failOverwrite = [&](const std::string& path, std::string_view bytes) {
+        rewritten.push_back(path.substr(path.rfind('/') + 1) + ": " + std::string(bytes));
+        if (failed || !path.ends_with("/" + failingFile.toStdString()))
+            return false;
+        return failed = true;
+    };
+    qe::LessonFiles files(dir.path().toStdString(), &ops, state.path().toStdString());
+    qe::DrillState drill;
+    qe::LoadLesson(drill, files, 0, 0);
+    drill.Levels[1].push_back(drill.Levels[0].front());
+    drill.Levels[0].erase(drill.Levels[0].begin());
+    const auto inMemory = drill.Levels;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+    QString told;
+    try {
+        qe::SaveLesson(drill, files);
+    } catch (const qe::Failure& failure) {
+        told = QString::fromUtf8(failure.what());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    QVERIFY2(told.contains(failingFile) && told.contains(message), qPrintable(told));
+    QCOMPARE(drill.Levels, inMemory);
+    QCOMPARE(rewritten.front(), std::string("1-2.enn: e/f\r\na/b\r\n"));
+    for (const auto& [name, bytes] : old)
+        QCOMPARE(ReadBytes(dir.filePath(QString::fromStdString(name))), bytes);
+    QCOMPARE(FilesIn(state.path()), QStringList());
+
+    // There is room again; a teacher adds a word; the next read keeps it.
+    ops.failOverwrite = nullptr;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\nteacher/leraar\r\n");
+    qe::LessonFiles again(dir.path().toStdString(), nullptr, state.path().toStdString());
+    QCOMPARE(again.ReadLesson(1).levels[0], LevelList({"a/b", "c/d", "teacher/leraar"}));
 }
 
 void TestStore::interruptedSaveIsFinishedOrUndone()
