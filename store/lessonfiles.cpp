@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -102,6 +103,117 @@ bool ReadsBackAs(const LevelList& list, std::string_view formatted)
     };
     return count('\n') == list.size() && count('\r') == list.size() &&
            formatted.find('\0') == std::string_view::npos;
+}
+
+// The bytes of a level file holding `text` (Windows-1252, CR LF) in
+// `encoding`, which becomes UTF-8 with a byte order mark where Windows-1252
+// bytes would read back as something else ("Ã©", "ÿþ").
+std::string EncodedLevel(std::string text, TextEncoding& encoding)
+{
+    if (encoding != TextEncoding::Windows1252)
+        return EncodeLevelText(text, encoding);
+    if (ReadsBackAsWindows1252(text))
+        return text;
+    encoding = TextEncoding::Utf8Bom;
+    return EncodeLevelText(text, encoding);
+}
+
+// One level that another program changed (`theirs`) while a save of ours
+// that changed it from `prior` to `mine` was cut off: their words with our
+// change on top, as a save merges (see lessonmerge.h). Without `prior` (its
+// bytes are gone) every word of both stays: theirs, then ours that theirs
+// lacks. Nothing when theirs cannot be read as a level.
+std::optional<std::string> MergedLevel(std::string_view theirs, const std::optional<std::string_view>& prior,
+                                       std::string_view mine)
+{
+    const DecodedLevel decodedTheirs = DecodeLevelBytes(theirs);
+    const DecodedLevel decodedMine = DecodeLevelBytes(mine);
+    if (!decodedTheirs.ok || !decodedMine.ok)
+        return std::nullopt;
+    std::array<LevelList, LevelCount> base, disk, memory;
+    disk[0] = ParseLevelText(decodedTheirs.text);
+    memory[0] = ParseLevelText(decodedMine.text);
+    if (prior) {
+        const DecodedLevel decodedPrior = DecodeLevelBytes(*prior);
+        if (!decodedPrior.ok)
+            return std::nullopt;
+        base[0] = ParseLevelText(decodedPrior.text);
+    } else {
+        std::multiset<std::string> left(disk[0].begin(), disk[0].end());
+        for (const auto& entry : memory[0])
+            if (const auto it = left.find(entry); it != left.end()) {
+                base[0].push_back(entry);
+                left.erase(it);
+            }
+    }
+    TextEncoding encoding = decodedTheirs.encoding;
+    return EncodedLevel(FormatLevelText(MergeLesson(base, disk, memory)[0]), encoding);
+}
+
+// Whether `bytes` may be what an in-place rewrite from `prior` to `mine`
+// left when it was cut off: the size set first, then some of the new bytes
+// written over the old ones (or over zeros), or a part of the new bytes only.
+bool CutShort(std::string_view bytes, std::string_view mine, std::string_view prior)
+{
+    if (mine.substr(0, bytes.size()) == bytes)
+        return true;
+    if (bytes.size() != mine.size())
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != mine[i] && bytes[i] != '\0' && (i >= prior.size() || bytes[i] != prior[i]))
+            return false;
+    return true;
+}
+
+// The old bytes of the level of journal entry `index`, which another
+// program changed (to `theirs`) after a save of ours was cut off, where they
+// can be told from the journal's size and checksum: the other program only
+// added lines at the end; or the save, as an answer does, only added lines
+// at the end of the level (the old bytes are then the new ones without
+// them) or took out one entry that it added to another level of the
+// journal. `news`: the new bytes of each entry (empty where unknown).
+std::optional<std::string> PriorOf(const JournalEntry& entry, std::string_view theirs, std::size_t index,
+                                   const std::vector<std::string>& news)
+{
+    if (!entry.priorExists)
+        return std::string();
+    if (theirs.size() >= entry.priorSize && entry.IsPrior(theirs.substr(0, entry.priorSize)))
+        return std::string(theirs.substr(0, entry.priorSize));
+    // Line starts of the new bytes as the program writes them: every line ends in CR LF.
+    const auto lineStarts = [](std::string_view bytes) {
+        std::vector<std::size_t> starts{0};
+        for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos; at = bytes.find("\r\n", at + 2))
+            starts.push_back(at + 2);
+        return starts;
+    };
+    const std::string_view mine = news[index];
+    const auto starts = lineStarts(mine);
+    for (std::size_t cut = 1; cut <= 5 && cut < starts.size(); ++cut) {
+        const std::size_t at = starts[starts.size() - 1 - cut];
+        if (at == entry.priorSize && entry.IsPrior(mine.substr(0, at)))
+            return std::string(mine.substr(0, at));
+    }
+    if (entry.priorSize <= mine.size() || starts.size() > 100000)
+        return std::nullopt;
+    for (std::size_t other = 0; other < news.size(); ++other) {
+        if (other == index)
+            continue;
+        const auto otherStarts = lineStarts(news[other]);
+        for (std::size_t back = 2; back <= 4 && back <= otherStarts.size(); ++back) {
+            const std::size_t from = otherStarts[otherStarts.size() - back];
+            const std::string_view line =
+                std::string_view(news[other]).substr(from, otherStarts[otherStarts.size() - back + 1] - from);
+            if (mine.size() + line.size() != entry.priorSize)
+                continue;
+            for (const std::size_t at : starts) {
+                std::string candidate(mine.substr(0, at));
+                candidate.append(line).append(mine.substr(at));
+                if (entry.IsPrior(candidate))
+                    return candidate;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 // What one changed level needs in the commit.
@@ -319,24 +431,77 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     const std::uint32_t user = ops_->UserId();
     std::set<std::string> folders;
     bool complete = true;
+    const auto cannotWrite = [&](const std::string& target, int error) {
+        notices.push_back(storetexts::SaveFailed(BaseName(target), FolderOf(target), error,
+                                                 "Cannot create file " + BaseName(target)));
+        complete = false;
+    };
+    const auto bytesOf = [](const FileRead& read) {
+        return read.status == ReadStatus::Read ? std::optional<std::string_view>(read.bytes) : std::nullopt;
+    };
+    // Whether another program changed the target since the save began: it
+    // holds neither what it held then nor the new bytes. Journals of older
+    // copies do not say what it held: never changed, then.
+    const auto changedSince = [](const JournalEntry& entry, const std::optional<std::string_view>& bytes) {
+        return entry.priorKnown && !entry.IsPrior(bytes) && !entry.IsNew(bytes);
+    };
 
-    // Journals that carry the bytes: rewrite every file that lacks them.
-    bool hasData = false;
-    for (const auto& entry : journal.entries) {
-        if (entry.kind != JournalEntry::Kind::Data)
-            continue;
-        hasData = true;
-        const FileRead now = ops_->ReadAll(entry.target);
-        if (now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
-            Checksum(now.bytes) == entry.checksum)
-            continue;
-        if (const int error = ops_->OverwriteFile(entry.target, entry.data, true)) {
-            notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
-                                                     error, "Cannot create file " + BaseName(entry.target)));
-            complete = false;
+    // Journals that carry the bytes: rewrite every file that holds its old
+    // bytes, or that our rewrite cut short; a file changed since by another
+    // program gets the save's change merged with its words (the journal
+    // carries the old bytes as well). The merged bytes are first put into
+    // the journal in its place, so that a rewrite cut short by a crash is
+    // always finished from a journal that holds them.
+    if (std::any_of(journal.entries.begin(), journal.entries.end(),
+                    [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Data; })) {
+        Journal updated = journal;
+        bool merging = false;
+        std::vector<bool> write(journal.entries.size());
+        for (std::size_t i = 0; i < updated.entries.size(); ++i) {
+            JournalEntry& entry = updated.entries[i];
+            const FileRead now = ops_->ReadAll(entry.target);
+            const auto bytes = bytesOf(now);
+            // Done; or done and then added to, or deleted, by another
+            // program: its choice stands.
+            if (entry.IsNew(bytes) || (now.status == ReadStatus::Missing && entry.priorKnown) ||
+                (bytes && entry.priorKnown && bytes->size() > entry.size &&
+                 entry.IsNew(bytes->substr(0, entry.size))))
+                continue;
+            write[i] = true;
+            if (!changedSince(entry, bytes) || (bytes && CutShort(*bytes, entry.data, entry.prior)))
+                continue;
+            const auto merged = bytes ? MergedLevel(*bytes, std::string_view(entry.prior), entry.data) : std::nullopt;
+            if (!merged) {
+                notices.push_back(storetexts::LeftAlone(BaseName(entry.target), FolderOf(entry.target)));
+                write[i] = false;
+                continue;
+            }
+            entry.prior = *bytes;
+            entry.priorExists = true;
+            entry.priorSize = entry.prior.size();
+            entry.priorChecksum = Checksum(entry.prior);
+            entry.data = *merged;
+            entry.size = merged->size();
+            entry.checksum = Checksum(*merged);
+            merging = true;
         }
-    }
-    if (hasData) {
+        if (merging) {
+            const std::string fresh = path + "." + ops_->RandomToken() + ".new";
+            int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
+            if (!error)
+                error = ops_->Rename(fresh, path);
+            if (!error)
+                error = ops_->SyncFolder(FolderOf(path));
+            if (error) {
+                ops_->Remove(fresh);
+                cannotWrite(path, error);
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < updated.entries.size(); ++i)
+            if (write[i])
+                if (const int error = ops_->OverwriteFile(updated.entries[i].target, updated.entries[i].data, true))
+                    cannotWrite(updated.entries[i].target, error);
         if (!complete)
             return false;
         ops_->Remove(path);
@@ -349,43 +514,96 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     // temporary file that exists held the right bytes then. Bytes that
     // differ now were changed later, through the level file's name after
     // the rename (an editor writing in place) while the rename itself was
-    // lost: that commit took place. So did one with a target already new.
-    enum class Step { ToDo, Edited, Done, Missing, Foreign };
+    // lost, or by a merge of this recovery: that commit took place. So did
+    // one with a target already new. A target that another program changed
+    // since (after the crash) is never renamed over: its temporary file gets
+    // the words merged first.
+    enum class Step { ToDo, Edited, Done, Missing, Foreign, GoneChanged };
     std::vector<Step> steps;
-    for (const auto& entry : journal.entries) {
+    std::vector<std::string> mine(journal.entries.size());
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const auto& entry = journal.entries[i];
         if (const auto temp = ops_->Lstat(entry.temp)) {
             if (temp->kind != FileKind::Regular || temp->uid != user) {
                 steps.push_back(Step::Foreign);
                 continue;
             }
-            const FileRead bytes = ops_->ReadAll(entry.temp);
-            const bool same = bytes.status == ReadStatus::Read && bytes.bytes.size() == entry.size &&
-                              Checksum(bytes.bytes) == entry.checksum;
+            FileRead bytes = ops_->ReadAll(entry.temp);
+            const bool same = entry.IsNew(bytesOf(bytes));
             steps.push_back(same ? Step::ToDo : Step::Edited);
+            if (same)
+                mine[i] = std::move(bytes.bytes);
             continue;
         }
-        const FileRead now = ops_->ReadAll(entry.target);
-        const bool done = now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
-                          Checksum(now.bytes) == entry.checksum;
-        steps.push_back(done ? Step::Done : Step::Missing);
+        FileRead now = ops_->ReadAll(entry.target);
+        const auto bytes = bytesOf(now);
+        if (entry.IsNew(bytes))
+            mine[i] = std::move(now.bytes);
+        steps.push_back(entry.IsNew(bytes)              ? Step::Done
+                        : changedSince(entry, bytes) ? Step::GoneChanged
+                                                     : Step::Missing);
     }
     const auto any = [&](Step step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
     // Otherwise, with a new name missing, the commit stopped before its folder
     // sync (which may keep any subset of new names) and nothing was renamed.
+    // A target gone and changed since says nothing: it was renamed and then
+    // edited, or its new name was lost and the old file edited.
     const bool committed = any(Step::Done) || any(Step::Edited) || (!any(Step::Missing) && !any(Step::Foreign));
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         folders.insert(FolderOf(entry.temp));
         if (steps[i] == Step::Foreign) {
             notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
-        } else if (steps[i] == Step::ToDo || steps[i] == Step::Edited) {
-            const int error = committed ? ops_->Rename(entry.temp, entry.target) : ops_->Remove(entry.temp);
-            if (error && committed) {
-                stuck_[entry.target] = {entry.temp, error};
-                notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
-                                                         error, "Cannot create file " + BaseName(entry.target)));
-                complete = false;
+            continue;
+        }
+        if (steps[i] != Step::ToDo && steps[i] != Step::Edited)
+            continue;
+        if (!committed) {
+            ops_->Remove(entry.temp);
+            continue;
+        }
+        int error = 0;
+        if (steps[i] == Step::ToDo) {
+            const FileRead now = ops_->ReadAll(entry.target);
+            if (changedSince(entry, bytesOf(now))) {
+                // Its old bytes, where they can be told (see PriorOf);
+                // otherwise both sides' words stay.
+                std::optional<std::string> prior = PriorOf(entry, now.bytes, i, mine);
+                // A target deleted since counts as emptied.
+                const auto merged = now.status != ReadStatus::Unreadable
+                                        ? MergedLevel(now.bytes, prior ? std::optional<std::string_view>(*prior) : std::nullopt,
+                                                      mine[i])
+                                        : std::nullopt;
+                if (!merged) {
+                    stuck_[entry.target] = {entry.temp, EINVAL};
+                    cannotWrite(entry.target, EINVAL);
+                    continue;
+                }
+                // The merged bytes replace the temporary file's as a whole, so
+                // that a crash from here on finds it "edited": put in place as it is.
+                const std::string fresh =
+                    FolderOf(entry.temp) + "/." + BaseName(entry.target) + "." + ops_->RandomToken() + ".new";
+                const auto info = ops_->Stat(entry.target);
+                error = ops_->CreateFile(fresh, *merged, info ? info->mode & 0777 : NewFileMode(),
+                                         info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
+                if (!error)
+                    error = ops_->Rename(fresh, entry.temp);
+                // Durable before the target is renamed over, on file systems
+                // that may keep a later rename and lose an earlier one.
+                if (!error)
+                    error = ops_->SyncFolder(FolderOf(entry.temp));
+                if (error)
+                    ops_->Remove(fresh);
             }
+        }
+        if (!error)
+            error = ops_->Rename(entry.temp, entry.target);
+        int gone = 0;
+        if (error == ENOENT && !ops_->Lstat(entry.temp, &gone) && gone == ENOENT)
+            continue;  // another copy of the program, recovering too, put it in place
+        if (error) {
+            stuck_[entry.target] = {entry.temp, error};
+            cannotWrite(entry.target, error);
         }
     }
     if (!complete)
@@ -598,15 +816,10 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             // entries: the list becomes what the file will read back as.
             readBack[i] = ParseLevelText(bytes);
         }
-        if (encoding != TextEncoding::Windows1252)
-            bytes = EncodeLevelText(bytes, encoding);
-        else if (!ReadsBackAsWindows1252(bytes)) {
-            // Words whose Windows-1252 bytes read as UTF-8 or start like a
-            // byte order mark ("Ã©", "ÿþ") would come back changed: such a
-            // file is written in UTF-8 with a byte order mark instead.
-            encoding = TextEncoding::Utf8Bom;
-            bytes = EncodeLevelText(bytes, encoding);
-        }
+        // Words whose Windows-1252 bytes read as UTF-8 or start like a byte
+        // order mark ("Ã©", "ÿþ") would come back changed: such a file is
+        // written in UTF-8 with a byte order mark instead.
+        bytes = EncodedLevel(std::move(bytes), encoding);
         if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
             continue;  // already on disk
         Change change;
@@ -681,10 +894,19 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             entry.target = change.target;
             entry.size = change.bytes.size();
             entry.checksum = Checksum(change.bytes);
-            if (inPlace)
+            const std::string& prior = now[change.level - 1].bytes;
+            entry.priorKnown = true;
+            entry.priorExists = change.exists;
+            if (change.exists) {
+                entry.priorSize = prior.size();
+                entry.priorChecksum = Checksum(prior);
+            }
+            if (inPlace) {
                 entry.data = change.bytes;
-            else
+                entry.prior = prior;
+            } else {
                 entry.temp = change.temp;
+            }
             journal.entries.push_back(std::move(entry));
         }
 
@@ -743,9 +965,10 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
                 folders.insert(pending.folders.begin(), pending.folders.end());
             std::string path;
             int error = ENAMETOOLONG;
-            if (std::all_of(changes.begin(), changes.end(),
-                            [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
-                path = folder_ + '/' + JournalName(journal, token);
+            const std::string name = JournalName(journal, token);  // empty where too long
+            if (!name.empty() && std::all_of(changes.begin(), changes.end(),
+                                             [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
+                path = folder_ + '/' + name;
                 error = ops_->CreateFile(path, {}, 0600, std::nullopt, false);
             }
             if (error == ENAMETOOLONG) {

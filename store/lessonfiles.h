@@ -10,13 +10,14 @@
 //      nobody can guess (".1-2.enn.<token>.new", one random token a commit),
 //      with the old file's mode and group, and fsynced.     1 sync per file
 //   2. A journal names every temporary file with the size and checksum of its
-//      bytes. Where all temporary files lie in the lesson folder, the journal
-//      is an empty file whose name says it all
-//      (".1-save.<token>.<sequence>.1-<size>-<checksum>.2-....journal", see
-//      journal.h): a name cannot be torn, so it needs no sync of its own.
-//      Otherwise (a level linked into another folder) it is a file
-//      ".1-save.<token>.journal" holding paths, sizes and checksums and a
-//      checksum of its own, and it is fsynced.               0 or 1 sync
+//      bytes and of the bytes its target holds (or that there is none).
+//      Where all temporary files lie in the lesson folder and the name stays
+//      within NAME_MAX, the journal is an empty file whose name says it all
+//      (".1-save.<token>.<sequence>.1-<size>-<checksum>-<old>.2-....journal",
+//      see journal.h): a name cannot be torn, so it needs no sync of its own.
+//      Otherwise (a level linked into another folder, many large levels) it
+//      is a file ".1-save.<token>.journal" holding paths, sizes and checksums
+//      and a checksum of its own, and it is fsynced.         0 or 1 sync
 //   3. The folder (and any folder of a temporary file) is fsynced. This makes
 //      the temporary files and the journal durable, and also the renames of
 //      the previous commit.                                          1 sync
@@ -42,6 +43,15 @@
 //   - temporary file of another user, or not a regular file: left alone.
 // With an entry done or changed, or every entry to do, the commit took place:
 // what is to do is renamed (with the bytes it has now) and the folder synced.
+// A target that holds neither its old nor its new bytes was changed by
+// another program after the crash: it is never renamed over. Its words get
+// the save's change merged on top, as a save merges (lessonmerge.h), from
+// the old bytes where they can be told (the other program added lines at
+// the end, or the save only added lines or moved one entry out), else
+// keeping the words of both; the merged bytes replace the temporary file's
+// (made durable first), which is then renamed.
+// A second copy of the program recovering at the same time finds the work
+// done: a temporary file it no longer finds was put in place by the other.
 // Otherwise it stopped before step 3, which may have kept any subset of its
 // new names but renamed nothing: its temporary files are removed. Either way
 // the journal goes last. A crash therefore leaves the old lesson (before
@@ -56,7 +66,11 @@
 // its folder synced. When a rewrite fails, the files already rewritten and
 // the failed one get their old bytes back and the journal is removed; only
 // where that fails too does the journal stay. Recovery rewrites from such a
-// journal every file that does not hold its new bytes yet.
+// journal every file that holds its old bytes or was cut short by the
+// rewrite; one changed since by another program gets the change merged (the
+// journal holds the old bytes too), the merged bytes first written into the
+// journal in its place; one that holds the new bytes with lines added at the
+// end, or that was deleted, is left as it is.
 //
 // Reading keeps, per level, the bytes as read; a save first compares the
 // files on disk with them. Files changed by another program since are merged

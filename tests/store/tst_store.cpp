@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -82,6 +83,14 @@ std::string JournalFor(const QString& folder, int lesson,
         entry.temp = (folder + "/.").toStdString() + level + ".t0k3n.new";
         entry.size = bytes.size();
         entry.checksum = qe::Checksum(bytes);
+        // What the level file holds now, as the save saw it.
+        entry.priorKnown = true;
+        entry.priorExists = QFileInfo(folder + '/' + QString::fromStdString(level)).isFile();
+        if (entry.priorExists) {
+            const std::string prior = ReadBytes(folder + '/' + QString::fromStdString(level));
+            entry.priorSize = prior.size();
+            entry.priorChecksum = qe::Checksum(prior);
+        }
         journal.entries.push_back(entry);
     }
     return qe::FormatJournal(journal);
@@ -123,6 +132,8 @@ private slots:
     void failedInPlaceSavePutsBackWhatItRewrote();
     void interruptedSaveIsFinishedOrUndone();
     void unfinishableSaveKeepsItsNewFiles();
+    void interruptedSaveMergesALaterEdit_data();
+    void interruptedSaveMergesALaterEdit();
     void unreadableLevelIsLeftAlone();
     void unreadableLevelWithNewWordsRefusesToSave();
     void unreadableLevelThatBecomesReadableIsMerged();
@@ -508,6 +519,48 @@ void TestStore::interruptedSaveIsFinishedOrUndone()
     WriteBytes(dir.filePath(".5-save.j.journal"), journal);
     QCOMPARE(files.ReadLevel(5, 1).entries, LevelList{"x/y"});
     QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+}
+
+void TestStore::interruptedSaveMergesALaterEdit_data()
+{
+    QTest::addColumn<std::string>("edited");  // level 1 as another program left it after the crash
+    QTest::addColumn<LevelList>("level1");    // level 1 after the next start
+    QTest::addColumn<LevelList>("level2");
+    // The save moved a/b from level 1 to level 2.
+    QTest::newRow("a word added at the end")
+        << std::string("a/b\r\nc/d\r\nteacher/leraar\r\n") << LevelList{"c/d", "teacher/leraar"}
+        << LevelList{"e/f", "a/b"};
+    QTest::newRow("a word changed, same size")
+        << std::string("a/b\r\nc/e\r\n") << LevelList{"c/e"} << LevelList{"e/f", "a/b"};
+    // The teacher rewrote the moved word's line: the teacher's line stays
+    // where the teacher put it, the moved word goes where the save put it.
+    QTest::newRow("the moved word's line rewritten")
+        << std::string("a/B\r\nc/d\r\n") << LevelList{"a/B", "c/d"} << LevelList{"e/f", "a/b"};
+}
+
+// A save cut off after its journal and folder sync, before its renames; then
+// a teacher edits level 1; the next start finishes the save on top of the
+// teacher's edit instead of renaming the save's level 1 over it.
+void TestStore::interruptedSaveMergesALaterEdit()
+{
+    QFETCH(std::string, edited);
+    QFETCH(LevelList, level1);
+    QFETCH(LevelList, level2);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "e/f\r\n");
+    WriteBytes(dir.filePath(".1-1.enn.t0k3n.new"), "c/d\r\n");
+    WriteBytes(dir.filePath(".1-2.enn.t0k3n.new"), "e/f\r\na/b\r\n");
+    WriteBytes(dir.filePath(".1-save.j.journal"),
+               JournalFor(dir.path(), 1, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}));
+    WriteBytes(dir.filePath("1-1.enn"), edited);
+
+    qe::LessonFiles files(dir.path().toStdString());
+    const qe::LessonRead read = files.ReadLesson(1);
+    QCOMPARE(read.levels[0], level1);
+    QCOMPARE(read.levels[1], level2);
+    QVERIFY(read.notices.empty());
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn"}));
 }
 
 void TestStore::unfinishableSaveKeepsItsNewFiles()
