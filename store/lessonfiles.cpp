@@ -216,6 +216,22 @@ std::optional<std::string> PriorOf(const JournalEntry& entry, std::string_view t
     return std::nullopt;
 }
 
+// Whether every line of a level file ends in CR LF, as the program writes
+// them: then other bytes in the same encoding are other words.
+bool CrLfThroughout(std::string_view bytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom)
+        return false;
+    if (!bytes.empty() && bytes.back() != '\n')
+        return false;
+    for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
+         at = bytes.find_first_of("\r\n", at + 2)) {
+        if (bytes[at] != '\r' || at + 1 >= bytes.size() || bytes[at + 1] != '\n')
+            return false;
+    }
+    return true;
+}
+
 // What one changed level needs in the commit.
 struct Change {
     int level = 0;
@@ -745,6 +761,19 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
 
 SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
 {
+    // A level changed by another program while the save ran sends it back
+    // through the merge; a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool raced = false;
+        SaveReport report = WriteOnce(lesson, levels, disk, raced);
+        if (!raced)
+            return report;
+    }
+    throw Failure(storetexts::KeepsChanging(shownFolder_));
+}
+
+SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced)
+{
     SaveReport report;
     auto listing = ops_->ListFolder(folder_);
     report.notices = Recover(lesson, listing);
@@ -822,6 +851,13 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         bytes = EncodedLevel(std::move(bytes), encoding);
         if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
             continue;  // already on disk
+        if (now[i].state == LevelOnDisk::State::Read && !CrLfThroughout(now[i].bytes, now[i].encoding)) {
+            // Only files whose words change are written: one with other line
+            // ends (LF, CR, none after the last line) and the same words stays.
+            const DecodedLevel decoded = DecodeLevelBytes(now[i].bytes);
+            if (decoded.ok && ParseLevelText(decoded.text) == list)
+                continue;
+        }
         Change change;
         change.level = i + 1;
         change.name = names[i].name;
@@ -845,6 +881,20 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     };
     const auto isCreateError = [](int error) {
         return error != ENOSPC && error != EDQUOT && error != EIO && error != EFBIG;
+    };
+    // Whether a target is still as this save found it: by its identity, size
+    // and times where known, else by its bytes.
+    const auto unchanged = [&](const Change& change) {
+        const LevelOnDisk& found = now[change.level - 1];
+        int error = 0;
+        if (!change.exists)
+            return !ops_->Lstat(change.target, &error) && error == ENOENT;
+        if (found.stamp) {
+            const auto info = ops_->Stat(change.target);
+            return info && SameStamp(*info, *found.stamp);
+        }
+        const FileRead read = ops_->ReadAll(change.target);
+        return read.status == ReadStatus::Read && read.bytes == found.bytes;
     };
 
     for (const auto& change : changes)
@@ -927,6 +977,12 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
                 throw Failure(storetexts::SaveFailed(BaseName(path), stateFolder_, error,
                                                      "Cannot create file " + BaseName(path)));
             }
+            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
+                ops_->Remove(path);
+                ops_->SyncFolder(stateFolder_);
+                raced = true;
+                return report;
+            }
             // Files that grow first: on a full disk it is they that fail, and
             // putting back a file that grew only shrinks it again.
             std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
@@ -989,6 +1045,15 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             for (const auto& pending : pending_)
                 ops_->Remove(pending.journal);
             pending_.clear();
+            // The last look before the renames: a level that another program
+            // changed since this save read it is merged again, never renamed over.
+            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
+                ops_->Remove(path);
+                for (const auto& change : changes)
+                    ops_->Remove(change.temp);
+                raced = true;
+                return report;
+            }
             pending_.push_back({path, {folders.begin(), folders.end()}});
             // 5. The renames; made durable by the next save's folder sync.
             for (const auto& change : changes) {

@@ -23,7 +23,11 @@
 //      the previous commit.                                          1 sync
 //   4. The journal of the previous commit is removed: its renames are durable
 //      now, so it can no longer be needed.
-//   5. The temporary files are renamed over their targets. These renames and
+//   5. Each target is looked at once more (identity, size and times, else
+//      its bytes): one that another program changed since the save read it
+//      makes the save drop its journal and temporary files and start again
+//      from the merge. Otherwise the temporary files are renamed over their
+//      targets. These renames and
 //      the removal of step 4 are made durable by step 3 of the next commit;
 //      until then this commit's journal stays, so that recovery can finish it.
 //
@@ -196,6 +200,9 @@ private:
         std::string clash;  // a second name for the same level, if any
     };
 
+    // One try of WriteLesson; `raced` when a target changed meanwhile: then
+    // nothing is written and the arguments are as they were.
+    SaveReport WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced);
     // `names`: the folder's listing; brought up to date when recovery changed it.
     std::vector<std::string> Recover(int lesson, std::vector<std::string>& names);
     std::array<NameFound, LevelCount> FindNames(int lesson, const std::vector<std::string>& names) const;

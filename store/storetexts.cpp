@@ -101,6 +101,13 @@ std::string SaveFailed(const std::string& name, const std::string& folder, int e
            "). " + advice.whatToDo + ". Je woorden blijven bewaard zolang het programma open is";
 }
 
+std::string KeepsChanging(const std::string& folder)
+{
+    return "De les in de map " + folder +
+           " wordt steeds door een ander programma veranderd en is daarom niet opgeslagen. Sluit "
+           "dat programma en probeer het opnieuw. Je woorden blijven bewaard zolang het programma open is";
+}
+
 std::string LeftAlone(const std::string& name, const std::string& folder)
 {
     return "In de map " + folder + " staat " + name +

@@ -23,6 +23,9 @@ std::string SaveRefusedForProtected(const std::string& name, const std::string& 
 std::string SaveFailed(const std::string& name, const std::string& folder, int error,
                        const std::string& platformText);
 
+// A save given up because another program kept changing the lesson's files.
+std::string KeepsChanging(const std::string& folder);
+
 // Files under the program's temporary names that it did not make or cannot use.
 std::string LeftAlone(const std::string& name, const std::string& folder);
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
 #include <map>
 #include <string_view>
 #include <random>
@@ -70,6 +71,21 @@ struct Row {
     bool coUser = false;                            // the folder's files are someone else's
     bool closedFolder = false;                      // the folder takes no new files
     bool merged = false;                            // the save reports outside changes
+    // Another program, while the save syncs the lesson folder (a slow share):
+    // the moment between the save's look at the files and its renames.
+    std::function<void(QDir&)> duringSync;
+};
+
+// Runs `during` at the first sync of a folder, as if it took a while.
+class SlowSyncOps : public qe::FileOps {
+public:
+    std::function<void()> during;
+    int SyncFolder(const std::string& folder) override
+    {
+        if (during)
+            std::exchange(during, nullptr)();
+        return FileOps::SyncFolder(folder);
+    }
 };
 
 }  // namespace
@@ -264,6 +280,37 @@ void TestFolders::foldersAsFound_data()
     QTest::newRow("level file deleted") << Row{
         lesson, MoveFirstUp, [](QDir& dir) { dir.remove("1-2.enn"); },
         {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+    // Only files whose words change are written, whatever their line ends.
+    const auto moveToLevel3 = [](qe::DrillState& state) {
+        state.Levels[2].push_back(state.Levels[0].front());
+        state.Levels[0].erase(state.Levels[0].begin());
+    };
+    for (const auto& [what, bytes] : {std::pair{"LF line ends", "e/f\ng/h\n"}, std::pair{"CR line ends, none after the last line", "e/f\rg/h"}}) {
+        const std::string level2 = bytes;
+        QTest::newRow(qPrintable(QString("a level whose words stay, with %1").arg(what))) << Row{
+            [level2](QDir& dir) {
+                Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
+                Add(dir, "1-2.enn", level2);
+            },
+            moveToLevel3, {}, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", level2}, {"1-3.enn", "a/b\r\n"}}, {"a/b", "c/d"}};
+    }
+
+    // Another program adds a word while the save waits for the folder sync:
+    // the save looks again before its renames and merges.
+    const auto teacherAdds = [](QDir& dir) { Add(dir, "1-1.enn", "a/b\r\nc/d\r\nteacher/leraar\r\n"); };
+    QTest::newRow("entry added while the save syncs") << Row{
+        lesson, MoveFirstUp, {},
+        {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, false, true, teacherAdds};
+    QTest::newRow("entry added while the save syncs, folder closed for new files") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
+            for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
+                Add(dir, name, "");
+        },
+        MoveFirstUp, {}, {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, true, true, teacherAdds};
+
     QTest::newRow("level file created") << Row{
         lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-3.enn", "g/h\r\n"); },
         {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}, {"1-3.enn", "g/h\r\n"}}, {"a/b", "c/d"}, {},
@@ -280,7 +327,11 @@ void TestFolders::foldersAsFound()
     const QStringList found = dir.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot);
 
     CoUserOps coUser;
-    qe::LessonFiles files(temp.path().toStdString(), row.coUser ? &coUser : nullptr,
+    SlowSyncOps slowSync;
+    if (row.duringSync)
+        slowSync.during = [&] { row.duringSync(dir); };
+    qe::LessonFiles files(temp.path().toStdString(),
+                          row.coUser ? static_cast<qe::FileOps*>(&coUser) : row.duringSync ? &slowSync : nullptr,
                           state.path().toStdString());
     qe::DrillState drill;
     std::vector<std::string> told;
