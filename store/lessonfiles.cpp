@@ -216,6 +216,29 @@ std::optional<std::string> PriorOf(const JournalEntry& entry, std::string_view t
     return std::nullopt;
 }
 
+bool IsAscii(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The encoding that the lesson's files which show one (not empty, not plain
+// ASCII) share: UTF-8 with a byte order mark where one of them has it.
+// Windows-1252 when they differ or none shows one.
+TextEncoding SharedEncoding(const LessonOnDisk& files)
+{
+    std::optional<TextEncoding> shared;
+    for (const auto& file : files) {
+        if (file.state != LevelOnDisk::State::Read || IsAscii(file.bytes))
+            continue;
+        const auto family = [](TextEncoding e) { return e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e; };
+        if (shared && family(*shared) != family(file.encoding))
+            return TextEncoding::Windows1252;
+        if (!shared || file.encoding == TextEncoding::Utf8Bom)
+            shared = file.encoding;
+    }
+    return shared.value_or(TextEncoding::Windows1252);
+}
+
 // Whether every line of a level file ends in CR LF, as the program writes
 // them: then other bytes in the same encoding are other words.
 bool CrLfThroughout(std::string_view bytes, TextEncoding encoding)
@@ -829,6 +852,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
 
     std::vector<Change> changes;
     std::array<std::optional<LevelList>, LevelCount> readBack;
+    const TextEncoding lessonEncoding = SharedEncoding(now);
     for (int i = 0; i < LevelCount; ++i) {
         const LevelList& list = (*planned)[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
@@ -839,6 +863,11 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         TextEncoding encoding = now[i].state == LevelOnDisk::State::Read ? now[i].encoding
                                 : disk[i].state == LevelOnDisk::State::Read ? disk[i].encoding
                                                                            : TextEncoding::Windows1252;
+        // A file that does not show its encoding (new, empty, plain ASCII)
+        // takes the one the lesson's other files share.
+        if (encoding == TextEncoding::Windows1252 && !list.empty() &&
+            (now[i].state != LevelOnDisk::State::Read || IsAscii(now[i].bytes)))
+            encoding = lessonEncoding;
         std::string bytes = FormatLevelText(list);
         if (!ReadsBackAs(list, bytes)) {
             // An entry holding a line break or a NUL would come back as other

@@ -76,6 +76,11 @@
 // journal in its place; one that holds the new bytes with lines added at the
 // end, or that was deleted, is left as it is.
 //
+// A level file is written in the encoding it came in; one that does not
+// show an encoding (new, empty, plain ASCII) takes the one the lesson's other
+// files share (UTF-8, with a byte order mark where they have one), else
+// Windows-1252.
+//
 // Reading keeps, per level, the bytes as read; a save first compares the
 // files on disk with them. Files changed by another program since are merged
 // (see lessonmerge.h): their words stay as on disk, the moves and additions

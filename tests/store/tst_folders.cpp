@@ -141,6 +141,27 @@ void TestFolders::foldersAsFound_data()
     QTest::newRow("utf-16 (Unicode)") << Row{
         [](QDir& dir) { Add(dir, "1-1.enn", Utf16Le(u"café/koffie\r\n")); }, AddNewPair, {},
         {{"1-1.enn", Utf16Le(u"café/koffie\r\nnew/nieuw\r\n")}}, {"caf\xE9/koffie"}};
+    // A lesson keeps one encoding: a level made or filled for the first time
+    // takes the encoding of the lesson's other files.
+    QTest::newRow("new level of a utf-8 lesson") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\nthee/tea\n"); }, MoveFirstUp, {},
+        {{"1-1.enn", "thee/tea\r\n"}, {"1-2.enn", "caf\xC3\xA9/koffie\r\n"}, {"1-3.enn", ""}},
+        {"caf\xE9/koffie", "thee/tea"}};
+    QTest::newRow("plain ASCII level of a utf-8 lesson with byte order marks") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\n");
+            Add(dir, "1-2.enn", "tea/thee\r\n");
+            Add(dir, "1-3.enn", "\xEF\xBB\xBF" "na\xC3\xAFve/naief\r\n");
+        },
+        MoveFirstUp, {},
+        {{"1-1.enn", "\xEF\xBB\xBF"}, {"1-2.enn", "\xEF\xBB\xBF" "tea/thee\r\ncaf\xC3\xA9/koffie\r\n"}},
+        {"caf\xE9/koffie"}};
+    QTest::newRow("new level of a lesson in two encodings") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\r\n");
+            Add(dir, "1-3.enn", "na\xEFve/naief\r\n");
+        },
+        MoveFirstUp, {}, {{"1-2.enn", "caf\xE9/koffie\r\n"}}, {"caf\xE9/koffie"}};
     QTest::newRow("a character Windows-1252 lacks") << Row{
         [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
