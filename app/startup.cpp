@@ -110,7 +110,7 @@ bool TakeLessonFolder(FolderLock& lock)
 
 void TellAboutRescuedLessons(QWidget* parent)
 {
-    const QStringList rescues = UntoldRescues();
+    const QStringList rescues = UntoldRescues(QDir::currentPath());
     if (rescues.isEmpty())
         return;
     QStringList shown;

@@ -525,15 +525,25 @@ bool TQuillexEn::RescueLesson(const QString& failure)
             .arg(qe::FailureText(failure), folder, now.toString(QStringLiteral("d-M-yyyy HH:mm:ss"))) +
         unreadable;
     QString error;
-    const QString rescue = qe::WriteRescue(lesson, files, note, now, &error);
+    const QString rescue =
+        qe::WriteRescue(lesson, files, note, now, &error, qe::RescueRoots(QString::fromStdString(files_.folder())));
     if (rescue.isEmpty()) {
-        // The last place left: the session's log keeps the words.
+        // The last places left: the session's log, and the screen, where
+        // the pupil can copy the words before the program ends.
         std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard en niet veiliggesteld worden (%s; %s).\n",
                      lesson, qPrintable(failure), qPrintable(error));
+        QString words;
         for (const auto& [name, bytes] : files) {
             std::fprintf(stderr, "--- %s\n", qPrintable(name));
             std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+            words += QStringLiteral("--- %1\n").arg(name) +
+                     qe::FromWindows1252(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         }
+        QMessageBox box(QMessageBox::Critical, windowTitle(),
+                        QString(qe::RescueFailed).arg(lesson).arg(qe::FailureText(failure)), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("rescueFailed"));
+        box.setDetailedText(words);
+        box.exec();
         return false;
     }
     std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
