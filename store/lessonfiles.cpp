@@ -216,6 +216,18 @@ std::optional<std::string> PriorOf(const JournalEntry& entry, std::string_view t
     return std::nullopt;
 }
 
+// The length in bytes of the longest line (CR and LF end lines).
+std::size_t LongestLine(std::string_view bytes)
+{
+    std::size_t longest = 0;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
+}
+
 bool IsAscii(std::string_view bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -376,11 +388,12 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
     std::string path = folder_ + '/' + found.name;
     if (const auto it = stuck_.find(path); it != stuck_.end())
         path = it->second.temp;
-    FileRead read = ops_->ReadAll(path);
+    FileRead read = ops_->ReadAll(path, MaxLevelFileBytes);
     if (read.status == ReadStatus::Missing)
         return level;
     if (read.status == ReadStatus::Unreadable)
-        return protect(storetexts::ReasonOfError(read.error));
+        return protect(read.error == EFBIG ? storetexts::ReasonTooLarge(MaxLevelFileBytes)
+                                           : storetexts::ReasonOfError(read.error));
     level.stamp = read.info;
     if (known && known->state == LevelOnDisk::State::Read && known->name == found.name &&
         known->bytes == read.bytes && !entries) {
@@ -390,6 +403,8 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
         level.bytes = std::move(read.bytes);
         return level;
     }
+    if (LongestLine(read.bytes) > MaxLineBytes)
+        return protect(storetexts::ReasonLineTooLong(MaxLineBytes));
     try {
         DecodedLevel decoded = DecodeLevelBytes(read.bytes);
         if (!decoded.ok)

@@ -105,6 +105,13 @@ struct NamedJournal;
 
 using LessonLists = std::array<LevelList, LevelCount>;
 
+// Limits on what is read, so that memory and time stay bounded whatever
+// lies in the folder. A level file larger than this is not read at all, and
+// one with a longer line is not used: either is protected (never written)
+// and the user is told why. A million lines of vocabulary take about 25 MB.
+inline constexpr std::uint64_t MaxLevelFileBytes = 64ull << 20;  // 64 MB
+inline constexpr std::size_t MaxLineBytes = 4096;
+
 // One level file as the store last saw it on disk.
 struct LevelOnDisk {
     enum class State {

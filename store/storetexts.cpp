@@ -83,6 +83,18 @@ std::string ReasonTwoNames(const std::string& otherName)
            " voor hetzelfde level; hernoem of verwijder een van de twee";
 }
 
+std::string ReasonTooLarge(unsigned long long limitBytes)
+{
+    return "het is groter dan " + std::to_string(limitBytes >> 20) +
+           " MB, meer dan een woordenlijst ooit nodig heeft; het programma leest het daarom niet";
+}
+
+std::string ReasonLineTooLong(std::size_t limitBytes)
+{
+    return "er staat een regel in van meer dan " + std::to_string(limitBytes) +
+           " tekens, langer dan een woord ooit is; het is waarschijnlijk geen woordenlijst";
+}
+
 std::string SaveRefusedForProtected(const std::string& name, const std::string& folder)
 {
     return Where(name, folder) +

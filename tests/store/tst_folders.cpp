@@ -51,6 +51,8 @@ std::string Look(const QString& path)
         return "<folder>";
     if (S_ISFIFO(st.st_mode))
         return "<fifo>";
+    if (st.st_size > (1 << 20))
+        return "<" + std::to_string(st.st_size) + " bytes>";
     return ReadBytes(path);
 }
 
@@ -209,6 +211,25 @@ void TestFolders::foldersAsFound_data()
         lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-2.ENN", "g/h\r\n"); },
         {{"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.ENN", "g/h\r\n"}}, {"a/b", "c/d"},
         {"1-2.enn"}, true};
+
+    // Limits: a file too large to be a word list is not read at all, one with
+    // a line too long to be a word is not used; neither is ever written.
+    QTest::newRow("a level file of 2 GB (sparse)") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, "1-2.enn", "");
+            QVERIFY(::truncate(QFile::encodeName(dir.filePath("1-2.enn")).constData(), 2147483648) == 0);
+        },
+        AddNewPair, {}, {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "<2147483648 bytes>"}}, {"a/b"},
+        {"groter dan 64 MB"}};
+    QTest::newRow("a line longer than a word can be") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, "1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n");
+        },
+        AddNewPair, {},
+        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n"}}, {"a/b"},
+        {"regel in van meer dan 4096 tekens"}};
 
     // Names as Windows writes them.
     QTest::newRow("upper-case name") << Row{
@@ -407,11 +428,11 @@ void TestFolders::failedFirstLoadNeverWritesOverTheLesson()
     class ThrowingOps : public qe::FileOps {
     public:
         bool fail = true;
-        qe::FileRead ReadAll(const std::string& path) override
+        qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
         {
             if (fail && path.find("/1-2.enn") != std::string::npos)
                 throw std::bad_alloc();
-            return FileOps::ReadAll(path);
+            return FileOps::ReadAll(path, limit);
         }
     } ops;
     QTemporaryDir temp;

@@ -52,11 +52,11 @@ public:
         return FileOps::OverwriteFile(path, bytes, sync);
     }
 
-    qe::FileRead ReadAll(const std::string& path) override
+    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
     {
         if (throwOnRead && throwOnRead(path))
             throw std::bad_alloc();
-        return FileOps::ReadAll(path);
+        return FileOps::ReadAll(path, limit);
     }
     int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
                    std::optional<std::uint32_t> gid, bool sync) override

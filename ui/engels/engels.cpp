@@ -217,6 +217,11 @@ void TQuillexEn::BuildControls()
     tlNederlands = Label(Groept, "tlNederlands", 8, 40, 106, 13, qe::CaptionDutchTranslation);
     teEngels = Make<QLineEdit>(Groept, "teEngels", 120, 16, 329, 21);
     teNederlands = Make<QLineEdit>(Groept, "teNederlands", 120, 40, 329, 21);
+    // A pair is one line of its level file, which the store reads only up to
+    // qe::MaxLineBytes: each side gets at most a third of that (a character
+    // is one byte there; "/" joins the sides).
+    for (QLineEdit* side : {teEngels, teNederlands})
+        side->setMaxLength(static_cast<int>(qe::MaxLineBytes / 3));
     tlEngels->setBuddy(teEngels);
     tlNederlands->setBuddy(teNederlands);
     tbToevoegen = Button(Groept, "tbToevoegen", 456, 16, 89, 45, qe::ButtonAdd);
@@ -627,7 +632,11 @@ void TQuillexEn::ClearAnswer()
 
 void TQuillexEn::ShowWord(const std::string& word)
 {
-    osWoord->setText(qe::FromWindows1252(word));
+    // A word longer than the field ends in an ellipsis; the whole of it is the tooltip.
+    const QString text = qe::FromWindows1252(word);
+    const QString shown = osWoord->fontMetrics().elidedText(text, Qt::ElideRight, osWoord->contentsRect().width());
+    osWoord->setText(shown);
+    osWoord->setToolTip(shown == text ? QString() : text);
 }
 
 void TQuillexEn::ShowPreviousTranslation(const std::string& text)
