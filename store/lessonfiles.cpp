@@ -572,14 +572,16 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     // one with a target already new. A target that another program changed
     // since (after the crash) is never renamed over: its temporary file gets
     // the words merged first.
-    enum class Step { ToDo, Edited, Done, Missing, Foreign, GoneChanged };
+    enum class Step { ToDo, Edited, Done, Missing, Foreign, ForeignDone, GoneChanged };
     std::vector<Step> steps;
     std::vector<std::string> mine(journal.entries.size());
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         if (const auto temp = ops_->Lstat(entry.temp)) {
             if (temp->kind != FileKind::Regular || temp->uid != user) {
-                steps.push_back(Step::Foreign);
+                // Never ours to use. Its target holding the new bytes still
+                // says that this entry was renamed.
+                steps.push_back(entry.IsNew(bytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
                 continue;
             }
             FileRead bytes = ops_->ReadAll(entry.temp);
@@ -602,11 +604,12 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     // sync (which may keep any subset of new names) and nothing was renamed.
     // A target gone and changed since says nothing: it was renamed and then
     // edited, or its new name was lost and the old file edited.
-    const bool committed = any(Step::Done) || any(Step::Edited) || (!any(Step::Missing) && !any(Step::Foreign));
+    const bool committed = any(Step::Done) || any(Step::ForeignDone) || any(Step::Edited) ||
+                           (!any(Step::Missing) && !any(Step::Foreign));
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         folders.insert(FolderOf(entry.temp));
-        if (steps[i] == Step::Foreign) {
+        if (steps[i] == Step::Foreign || steps[i] == Step::ForeignDone) {
             notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
             continue;
         }

@@ -132,6 +132,8 @@ private slots:
     void failedInPlaceSavePutsBackWhatItRewrote();
     void interruptedSaveIsFinishedOrUndone();
     void unfinishableSaveKeepsItsNewFiles();
+    void stateJournalStaysWhileItCannotBeApplied();
+    void coUsersFileUnderARenamedTempNameIsLeftAlone();
     void interruptedSaveMergesALaterEdit_data();
     void interruptedSaveMergesALaterEdit();
     void unreadableLevelIsLeftAlone();
@@ -561,6 +563,78 @@ void TestStore::interruptedSaveMergesALaterEdit()
     QCOMPARE(read.levels[1], level2);
     QVERIFY(read.notices.empty());
     QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn"}));
+}
+
+// A journal with the bytes (a folder that takes no new files) whose rewrite
+// fails at the next start stays, so that a later start can finish it.
+void TestStore::stateJournalStaysWhileItCannotBeApplied()
+{
+    QTemporaryDir dir, state;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    qe::Journal journal;
+    journal.sequence = 1;
+    journal.lesson = 1;
+    qe::JournalEntry entry;
+    entry.kind = qe::JournalEntry::Kind::Data;
+    entry.target = QDir(dir.path()).canonicalPath().toStdString() + "/1-1.enn";
+    entry.data = "a/b\r\nc/d\r\n";
+    entry.size = entry.data.size();
+    entry.checksum = qe::Checksum(entry.data);
+    entry.priorKnown = entry.priorExists = true;
+    entry.prior = "a/b\r\n";
+    entry.priorSize = entry.prior.size();
+    entry.priorChecksum = qe::Checksum(entry.prior);
+    journal.entries.push_back(entry);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(qe::Checksum(QDir(dir.path()).canonicalPath().toStdString())));
+    const QString name = QString(hash) + "-1.t0k3n.journal";
+    WriteBytes(state.filePath(name), qe::FormatJournal(journal));
+
+    ::chmod(QFile::encodeName(dir.filePath("1-1.enn")).constData(), 0444);
+    {
+        qe::LessonFiles files(dir.path().toStdString(), nullptr, state.path().toStdString());
+        const qe::LessonRead read = files.ReadLesson(1);
+        QCOMPARE(read.notices.size(), std::size_t(1));
+        QVERIFY2(read.notices[0].find("1-1.enn") != std::string::npos, read.notices[0].c_str());
+    }
+    QCOMPARE(FilesIn(state.path()), QStringList({name}));
+    ::chmod(QFile::encodeName(dir.filePath("1-1.enn")).constData(), 0644);
+    qe::LessonFiles files(dir.path().toStdString(), nullptr, state.path().toStdString());
+    QCOMPARE(files.ReadLesson(1).levels[0], LevelList({"a/b", "c/d"}));
+    QCOMPARE(FilesIn(state.path()), QStringList());
+}
+
+// A save cut off between its two renames; another user then plants a file
+// under the name of the temporary file already renamed. It is never used
+// (it would become level 1); the save is finished all the same.
+void TestStore::coUsersFileUnderARenamedTempNameIsLeftAlone()
+{
+    class PlantedOps : public qe::FileOps {
+    public:
+        std::optional<qe::FileInfo> Lstat(const std::string& path, int* error) override
+        {
+            auto info = FileOps::Lstat(path, error);
+            if (info && path.ends_with("/.1-1.enn.t0k3n.new"))
+                info->uid += 1;  // another user's
+            return info;
+        }
+    } ops;
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "");
+    WriteBytes(dir.filePath(".1-save.j.journal"),
+               JournalFor(dir.path(), 1, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}));
+    WriteBytes(dir.filePath("1-1.enn"), "c/d\r\n");  // renamed before the cut
+    WriteBytes(dir.filePath(".1-2.enn.t0k3n.new"), "a/b\r\n");
+    WriteBytes(dir.filePath(".1-1.enn.t0k3n.new"), "homework/huiswerk\r\n");  // planted
+
+    qe::LessonFiles files(dir.path().toStdString(), &ops);
+    const qe::LessonRead read = files.ReadLesson(1);
+    QCOMPARE(read.levels[0], LevelList{"c/d"});
+    QCOMPARE(read.levels[1], LevelList{"a/b"});
+    QVERIFY(!read.notices.empty() && read.notices[0].find(".1-1.enn.t0k3n.new") != std::string::npos);
+    QCOMPARE(ReadBytes(dir.filePath(".1-1.enn.t0k3n.new")), std::string("homework/huiswerk\r\n"));
 }
 
 void TestStore::unfinishableSaveKeepsItsNewFiles()
