@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <set>
@@ -216,21 +217,49 @@ std::optional<std::string> PriorOf(const JournalEntry& entry, std::string_view t
     return std::nullopt;
 }
 
-// The length in bytes of the longest line (CR and LF end lines).
-std::size_t LongestLine(std::string_view bytes)
-{
+// The length in bytes of the longest line (CR and LF end lines), and
+// whether every line ends in CR LF, as the program writes them.
+struct LineShape {
     std::size_t longest = 0;
+    bool crLf = true;
+};
+LineShape ShapeOf(std::string_view bytes)
+{
+    // The next CR and LF, each searched again (with memchr) only once
+    // passed: linear, and quick on files without one of them.
+    LineShape shape;
+    std::size_t nextCr = bytes.find('\r');
+    std::size_t nextLf = bytes.find('\n');
     for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-        longest = std::max(longest, end - start);
-        start = end + 1;
+        if (nextCr < start)
+            nextCr = bytes.find('\r', start);
+        if (nextLf < start)
+            nextLf = bytes.find('\n', start);
+        const std::size_t end = std::min({nextCr, nextLf, bytes.size()});
+        shape.longest = std::max(shape.longest, end - start);
+        if (end == bytes.size() || bytes[end] != '\r' || end + 1 == bytes.size() || bytes[end + 1] != '\n') {
+            shape.crLf = shape.crLf && end == bytes.size() && start == end;
+            start = end + 1;
+        } else {
+            start = end + 2;
+        }
     }
-    return longest;
+    return shape;
 }
 
 bool IsAscii(std::string_view bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: a lesson may be large.
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        high |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        high |= static_cast<unsigned char>(bytes[at]);
+    return (high & 0x8080808080808080ULL) == 0;
 }
 
 // The encoding that the lesson's files which show one (not empty, not plain
@@ -249,22 +278,6 @@ TextEncoding SharedEncoding(const LessonOnDisk& files)
             shared = file.encoding;
     }
     return shared.value_or(TextEncoding::Windows1252);
-}
-
-// Whether every line of a level file ends in CR LF, as the program writes
-// them: then other bytes in the same encoding are other words.
-bool CrLfThroughout(std::string_view bytes, TextEncoding encoding)
-{
-    if (encoding == TextEncoding::Utf16LeBom || encoding == TextEncoding::Utf16BeBom)
-        return false;
-    if (!bytes.empty() && bytes.back() != '\n')
-        return false;
-    for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
-         at = bytes.find_first_of("\r\n", at + 2)) {
-        if (bytes[at] != '\r' || at + 1 >= bytes.size() || bytes[at + 1] != '\n')
-            return false;
-    }
-    return true;
 }
 
 // What one changed level needs in the commit.
@@ -400,10 +413,12 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
         // As last read or written: decoded then, no need to do it again.
         level.state = LevelOnDisk::State::Read;
         level.encoding = known->encoding;
+        level.crLf = known->crLf;
         level.bytes = std::move(read.bytes);
         return level;
     }
-    if (LongestLine(read.bytes) > MaxLineBytes)
+    const LineShape shape = ShapeOf(read.bytes);
+    if (shape.longest > MaxLineBytes)
         return protect(storetexts::ReasonLineTooLong(MaxLineBytes));
     try {
         DecodedLevel decoded = DecodeLevelBytes(read.bytes);
@@ -412,6 +427,9 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
         if (entries)
             *entries = ParseLevelText(decoded.text);
         level.encoding = decoded.encoding;
+        // UTF-16 line ends are two bytes each: compared as words, not bytes.
+        level.crLf = shape.crLf && decoded.encoding != TextEncoding::Utf16LeBom &&
+                     decoded.encoding != TextEncoding::Utf16BeBom;
     } catch (const std::bad_alloc&) {
         return protect(storetexts::ReasonOfError(ENOMEM));
     } catch (const std::length_error&) {
@@ -870,7 +888,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
 
     std::vector<Change> changes;
     std::array<std::optional<LevelList>, LevelCount> readBack;
-    const TextEncoding lessonEncoding = SharedEncoding(now);
+    std::optional<TextEncoding> lessonEncoding;  // looked for only when needed
     for (int i = 0; i < LevelCount; ++i) {
         const LevelList& list = (*planned)[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
@@ -885,7 +903,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         // takes the one the lesson's other files share.
         if (encoding == TextEncoding::Windows1252 && !list.empty() &&
             (now[i].state != LevelOnDisk::State::Read || IsAscii(now[i].bytes)))
-            encoding = lessonEncoding;
+            encoding = lessonEncoding ? *lessonEncoding : *(lessonEncoding = SharedEncoding(now));
         std::string bytes = FormatLevelText(list);
         if (!ReadsBackAs(list, bytes)) {
             // An entry holding a line break or a NUL would come back as other
@@ -898,7 +916,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         bytes = EncodedLevel(std::move(bytes), encoding);
         if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
             continue;  // already on disk
-        if (now[i].state == LevelOnDisk::State::Read && !CrLfThroughout(now[i].bytes, now[i].encoding)) {
+        if (now[i].state == LevelOnDisk::State::Read && !now[i].crLf) {
             // Only files whose words change are written: one with other line
             // ends (LF, CR, none after the last line) and the same words stays.
             const DecodedLevel decoded = DecodeLevelBytes(now[i].bytes);
@@ -1124,6 +1142,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     for (auto& change : changes) {
         LevelOnDisk& file = now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
+        file.crLf = file.encoding != TextEncoding::Utf16LeBom && file.encoding != TextEncoding::Utf16BeBom;
         file.bytes = std::move(change.bytes);
         file.stamp.reset();
         if (!failure)

@@ -122,6 +122,9 @@ struct LevelOnDisk {
     State state = State::Missing;
     std::string name;  // the name found in the folder, whatever its case ("1-1.ENN")
     TextEncoding encoding = TextEncoding::Windows1252;
+    // Every line ends in CR LF, as the program writes them: then other bytes
+    // are other words. Otherwise a save compares the words themselves.
+    bool crLf = true;
     std::string bytes;    // as read (State::Read)
     std::string problem;  // why it is protected, Dutch, names the file
     // The file's identity, size and times when it was read or written, where
