@@ -327,11 +327,11 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     const auto stepDone = [&](std::size_t prefix) { return prefix == 0 || prefix == endOp[stepOf(prefix)]; };
 
-    // How deep to look: QE_CRASH_DEPTH=N loses up to N operations at once (2
-    // by default, fast enough for every build), and all pending ones when
+    // How deep to look: QE_CRASH_DEPTH=N loses up to N operations at once (5
+    // by default, half a second for all rows), and all pending ones when
     // there are at most N + 3; a crash during recovery loses up to N - 1.
     const char* depthText = std::getenv("QE_CRASH_DEPTH");
-    int depth = depthText && std::atoi(depthText) > 0 ? std::atoi(depthText) : 2;
+    int depth = depthText && std::atoi(depthText) > 0 ? std::atoi(depthText) : 5;
     if (setup == "links" && depth > 1)
         --depth;  // what links add is the second folder's sync: one lost operation shows it
     CrashStates::Options options;
