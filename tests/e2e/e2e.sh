@@ -182,15 +182,16 @@ print_pdf() {
 }
 
 # Old files: LF-only lines, a last line without an end, a blank entry and a
-# file without "/" come back with CR LF and nothing else changed.
+# file without "/" are read, and left byte for byte as they are while their
+# words stay (only files whose words change are written, then with CR LF).
 old_files() {
   put 1-1.enn 'x/y\n\nlast/laatst'
   put 1-2.enn 'zonder streep\r'
   start_program
   key Escape
   wait_exit
-  expect_file 1-1.enn 'x/y\r\n\r\nlast/laatst\r\n'
-  expect_file 1-2.enn 'zonder streep\r\n'
+  expect_file 1-1.enn 'x/y\n\nlast/laatst'
+  expect_file 1-2.enn 'zonder streep\r'
   expect_file 1-3.enn ''
   no_leftovers
 }
