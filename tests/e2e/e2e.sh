@@ -196,6 +196,25 @@ old_files() {
   no_leftovers
 }
 
+# Another program rewrites level 1 with a character the program cannot hold
+# while the lesson is open, and the pupil answers its only word: the word
+# stays in that file (which is never written) and goes nowhere else.
+unreadable_while_open() {
+  put 1-1.enn 'one/een\r\n'
+  start_program
+  put 1-1.enn 'one/een\r\nice cream/\xc4\xb3sje\r\n'
+  focus "$main_window"
+  answer een
+  focus "$(wait_window '^Quillex Engels$')"   # 1-1.enn cannot be read any more
+  key Return
+  focus "$main_window"
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'one/een\r\nice cream/\xc4\xb3sje\r\n'
+  expect_file 1-2.enn ''
+  no_leftovers
+}
+
 # SIGTERM closes the program with a save.
 terminate() {
   put 1-1.enn 'one/een\r\ntwo/twee\r\n'
