@@ -215,6 +215,27 @@ unreadable_while_open() {
   no_leftovers
 }
 
+# A slow network share (every sync 300 ms slower: bench/slowsync.cpp of the
+# same build, preloaded): a word another program adds to level 1 while an
+# answer's save waits for its syncs is kept, and so is the answer.
+edit_during_slow_save() {
+  local slow
+  slow=$(dirname "$QE_PROGRAM")/../bench/libqe_slowsync.so
+  [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS=300
+  focus "$main_window"
+  answer een
+  wait_idle
+  key Escape  # closing saves the lesson
+  sleep 0.45  # the save is making its new files durable
+  printf 'teacher/leraar\r\n' >>"$lesson/1-1.enn"
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\nteacher/leraar\r\n'
+  expect_file 1-2.enn 'one/een\r\n'
+  no_leftovers
+}
+
 # SIGTERM closes the program with a save.
 terminate() {
   put 1-1.enn 'one/een\r\ntwo/twee\r\n'
