@@ -236,6 +236,37 @@ edit_during_slow_save() {
   no_leftovers
 }
 
+# A save cut off (SIGKILL) after its new files and journal, before its
+# renames; then a teacher adds a word to level 1; the next start finishes
+# the save on top of the teacher's word instead of renaming over it.
+edit_after_a_cut_off_save() {
+  local slow
+  slow=$(dirname "$QE_PROGRAM")/../bench/libqe_slowsync.so
+  [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  local n
+  for n in 2 3 4 5; do put "1-$n.enn" ''; done  # so that the save changes two files
+  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS=1000
+  focus "$main_window"
+  answer een
+  wait_idle
+  key Escape  # the close saves: two new files (0-2 s), then the folder sync (2-3 s)
+  sleep 2.5
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  # A machine too slow for these times misses the moment: nothing to judge then.
+  compgen -G "$lesson/.1-save.*.journal" >/dev/null && compgen -G "$lesson/.1-2.enn.*.new" >/dev/null ||
+    skip "the save was not cut off between its journal and its renames: $(ls -A "$lesson" | tr "\n" " ")"
+  printf 'teacher/leraar\r\n' >>"$lesson/1-1.enn"
+  start_program
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\nteacher/leraar\r\n'
+  expect_file 1-2.enn 'one/een\r\n'
+  no_leftovers
+}
+
 # SIGTERM closes the program with a save.
 terminate() {
   put 1-1.enn 'one/een\r\ntwo/twee\r\n'
