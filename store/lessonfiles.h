@@ -27,9 +27,9 @@
 //      its bytes): one that another program changed since the save read it
 //      makes the save drop its journal and temporary files and start again
 //      from the merge. Otherwise the temporary files are renamed over their
-//      targets. These renames and
-//      the removal of step 4 are made durable by step 3 of the next commit;
-//      until then this commit's journal stays, so that recovery can finish it.
+//      targets. These renames and the removal of step 4 are made durable by
+//      step 3 of the next commit; until then this commit's journal stays, so
+//      that recovery can finish it.
 //
 // An answer that moves one word changes two files: 3 syncs in all.
 //
@@ -44,9 +44,16 @@
 //     after the rename, whose entry was then lost: the commit took place;
 //   - temporary file gone, target holding the new bytes: done;
 //   - temporary file gone, target not new: missing;
-//   - temporary file of another user, or not a regular file: left alone.
+//   - temporary file of another user, or not a regular file: left alone
+//     (done all the same where its target holds the new bytes).
 // With an entry done or changed, or every entry to do, the commit took place:
 // what is to do is renamed (with the bytes it has now) and the folder synced.
+// Otherwise it stopped before step 3, which may have kept any subset of its
+// new names but renamed nothing: its temporary files are removed. Either way
+// the journal goes last. A crash therefore leaves the old lesson (before
+// step 3) or the new one (after it). Temporary files of ours that no journal
+// names are the remains of a save that stopped before step 3: removed.
+//
 // A target that holds neither its old nor its new bytes was changed by
 // another program after the crash: it is never renamed over. Its words get
 // the save's change merged on top, as a save merges (lessonmerge.h), from
@@ -56,11 +63,6 @@
 // (made durable first), which is then renamed.
 // A second copy of the program recovering at the same time finds the work
 // done: a temporary file it no longer finds was put in place by the other.
-// Otherwise it stopped before step 3, which may have kept any subset of its
-// new names but renamed nothing: its temporary files are removed. Either way
-// the journal goes last. A crash therefore leaves the old lesson (before
-// step 3) or the new one (after it). Temporary files of ours that no journal
-// names are the remains of a save that stopped before step 3: removed.
 
 // Where the folder takes no new files but the level files are writable (or a
 // link's target folder does not), the journal holds the new bytes themselves
