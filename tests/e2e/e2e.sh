@@ -215,19 +215,24 @@ unreadable_while_open() {
   no_leftovers
 }
 
-# A slow network share (every sync 300 ms slower: bench/slowsync.cpp of the
-# same build, preloaded): a word another program adds to level 1 while an
-# answer's save waits for its syncs is kept, and so is the answer.
-edit_during_slow_save() {
+# Starts the program on a slow share (every sync MS slower: bench/slowsync.cpp
+# of the same build, preloaded), answers "een" and presses Esc: the close saves.
+close_on_slow_share() {  # close_on_slow_share MS
   local slow
   slow=$(dirname "$QE_PROGRAM")/../bench/libqe_slowsync.so
   [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
-  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
-  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS=300
+  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS="$1"
   focus "$main_window"
   answer een
   wait_idle
-  key Escape  # closing saves the lesson
+  key Escape
+}
+
+# A slow network share: a word another program adds to level 1 while the
+# save waits for its syncs is kept, and so is the answer.
+edit_during_slow_save() {
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  close_on_slow_share 300
   sleep 0.45  # the save is making its new files durable
   printf 'teacher/leraar\r\n' >>"$lesson/1-1.enn"
   wait_exit
@@ -240,18 +245,11 @@ edit_during_slow_save() {
 # renames; then a teacher adds a word to level 1; the next start finishes
 # the save on top of the teacher's word instead of renaming over it.
 edit_after_a_cut_off_save() {
-  local slow
-  slow=$(dirname "$QE_PROGRAM")/../bench/libqe_slowsync.so
-  [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
   put 1-1.enn 'one/een\r\ntwo/twee\r\n'
   local n
   for n in 2 3 4 5; do put "1-$n.enn" ''; done  # so that the save changes two files
-  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS=1000
-  focus "$main_window"
-  answer een
-  wait_idle
-  key Escape  # the close saves: two new files (0-2 s), then the folder sync (2-3 s)
-  sleep 2.5
+  close_on_slow_share 1000
+  sleep 2.5  # two new files (0-2 s), then the folder sync (2-3 s)
   kill -KILL "$program_pid"
   wait "$program_pid" 2>/dev/null || true
   program_pid=
