@@ -119,7 +119,7 @@ void SeedLessonFolder()
 
 void TellAboutRescuedLessons(QWidget* parent)
 {
-    const QStringList rescues = UntoldRescues();
+    const QStringList rescues = UntoldRescues(QDir::currentPath());
     if (rescues.isEmpty())
         return;
     QStringList shown;

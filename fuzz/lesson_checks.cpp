@@ -655,19 +655,32 @@ void CheckJournal(std::string_view bytes)
     data.data = std::string(bytes);
     data.size = bytes.size();
     data.checksum = qe::Checksum(bytes);
+    rename.priorKnown = data.priorKnown = true;
+    rename.priorExists = bytes.size() % 2 == 0;
+    rename.priorSize = bytes.size() / 2;
+    rename.priorChecksum = qe::Checksum(bytes.substr(0, bytes.size() / 2));
+    data.priorExists = true;
+    data.prior = std::string(bytes.substr(bytes.size() / 3));
+    data.priorSize = data.prior.size();
+    data.priorChecksum = qe::Checksum(data.prior);
     made.entries = {rename, data};
     const std::string text = qe::FormatJournal(made);
     const auto back = qe::ParseJournal(text);
     QE_CHECK(back && back->sequence == made.sequence && back->lesson == made.lesson);
     QE_CHECK(back && back->entries.size() == 2 && back->entries[0].target == rename.target &&
              back->entries[0].temp == rename.temp && back->entries[1].data == data.data);
+    QE_CHECK(back && back->entries[0].priorExists == rename.priorExists &&
+             back->entries[0].priorSize == (rename.priorExists ? rename.priorSize : 0) &&
+             back->entries[1].prior == data.prior && back->entries[1].IsPrior(data.prior));
     QE_CHECK(!qe::ParseJournal(std::string_view(text).substr(0, bytes.size() % text.size())));
 
     // A journal kept in its name: any bytes as a name, and names made from them.
     const int lesson = made.lesson;
     if (const auto named = qe::ParseJournalName(bytes, lesson)) {
         const std::string again = qe::JournalName(named->journal, named->token);
-        const auto reparsed = qe::ParseJournalName(again, lesson);
+        // Only a name longer than any file system allows can give one too long.
+        QE_CHECK(!again.empty() || bytes.size() > qe::JournalNameMax);
+        const auto reparsed = again.empty() ? named : qe::ParseJournalName(again, lesson);
         QE_CHECK(reparsed && reparsed->token == named->token &&
                  reparsed->journal.sequence == named->journal.sequence &&
                  reparsed->journal.entries.size() == named->journal.entries.size());
@@ -683,17 +696,36 @@ void CheckJournal(std::string_view bytes)
         entry.level = level;
         entry.size = bytes.empty() ? ~std::uint64_t{0} : bytes.size() * 977u;
         entry.checksum = qe::Checksum(bytes.substr(0, bytes.size() / static_cast<std::size_t>(level)));
+        // What the level file held before: nothing, or some bytes.
+        entry.priorKnown = true;
+        entry.priorExists = (bytes.size() + static_cast<std::size_t>(level)) % 3 != 0;
+        if (entry.priorExists) {
+            entry.priorSize = bytes.size() % 5 == 0 ? ~std::uint64_t{0} : bytes.size() * 31u;
+            entry.priorChecksum = qe::Checksum(bytes.substr(static_cast<std::size_t>(level) % (bytes.size() + 1)));
+        }
         inName.entries.push_back(entry);
     }
-    const std::string name = qe::JournalName(inName, "0123456789az");
+    std::string name = qe::JournalName(inName, "0123456789az");
     QE_CHECK(name.size() <= 255);  // NAME_MAX
+    // Two levels, as an answer changes, always fit in a name, however large.
+    QE_CHECK(!name.empty() || inName.entries.size() > 2);
+    if (name.empty()) {
+        // A save that changes more levels: the journal then has contents.
+        inName.entries.resize(2);
+        name = qe::JournalName(inName, "0123456789az");
+        QE_CHECK(!name.empty() && name.size() <= 255);
+    }
     const auto fromName = qe::ParseJournalName(name, lesson);
     QE_CHECK(fromName && fromName->token == "0123456789az" && fromName->journal.sequence == inName.sequence &&
              fromName->journal.entries.size() == inName.entries.size());
     for (std::size_t i = 0; fromName && i < inName.entries.size(); ++i)
         QE_CHECK(fromName->journal.entries[i].level == inName.entries[i].level &&
                  fromName->journal.entries[i].size == inName.entries[i].size &&
-                 fromName->journal.entries[i].checksum == inName.entries[i].checksum);
+                 fromName->journal.entries[i].checksum == inName.entries[i].checksum &&
+                 fromName->journal.entries[i].priorKnown &&
+                 fromName->journal.entries[i].priorExists == inName.entries[i].priorExists &&
+                 fromName->journal.entries[i].priorSize == inName.entries[i].priorSize &&
+                 fromName->journal.entries[i].priorChecksum == inName.entries[i].priorChecksum);
     QE_CHECK(!qe::ParseJournalName(name.substr(0, name.size() - 1 - bytes.size() % 8), lesson));
 }
 

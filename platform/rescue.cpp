@@ -85,32 +85,61 @@ bool RenameNew(const QString& from, const QString& to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
-}  // namespace
-
-QString RescueRoot()
+// Makes `folder` and any missing parent (mode 0700), listing those it made
+// in `made`, deepest last. A folder that exists must be a folder of this
+// user where `own` (a folder others may write into, as /var/tmp, could hold
+// anyone's link).
+bool MakeFolders(const QString& folder, bool own, QStringList& made, QString* error)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quillex-engels/rescue");
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString path;
+    for (const QString& part : parts) {
+        path += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0700) == 0) {
+            made.push_back(path);
+            continue;
+        }
+        if (errno != EEXIST) {
+            *error = QStringLiteral("%1: %2").arg(path, ErrnoText());
+            return false;
+        }
+    }
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        (own && info.st_uid != ::geteuid())) {
+        *error = QStringLiteral("%1: geen eigen map").arg(folder);
+        return false;
+    }
+    return true;
 }
 
-QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>>& files,
-                    const QString& note, const QDateTime& when, QString* error)
+void RemoveMade(const QStringList& made)
 {
-    QString ignored;
-    QString& why = error ? *error : ignored;
-    const QString root = RescueRoot();
-    if (!QDir().mkpath(root)) {
-        why = QStringLiteral("kan de map %1 niet maken").arg(root);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        ::rmdir(QFile::encodeName(*it).constData());
+}
+
+QString WriteRescueIn(const QString& root, bool own, int lesson,
+                      const std::vector<std::pair<QString, QByteArray>>& files, const QString& note,
+                      const QDateTime& when, QString& why)
+{
+    QStringList made;
+    if (!MakeFolders(root, own, made, &why)) {
+        RemoveMade(made);
         return {};
     }
     QByteArray pattern = QFile::encodeName(root + QStringLiteral("/.bezig-XXXXXX"));
     if (!::mkdtemp(pattern.data())) {
-        why = ErrnoText();
+        why = QStringLiteral("%1: %2").arg(root, ErrnoText());
+        RemoveMade(made);
         return {};
     }
     const QString temporary = QFile::decodeName(pattern);
     const auto giveUp = [&] {
+        why = QStringLiteral("%1: %2").arg(root, why);
         QDir(temporary).removeRecursively();
+        RemoveMade(made);
         return QString();
     };
     for (const auto& [name, bytes] : files)
@@ -128,6 +157,8 @@ QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>
         const QString final = attempt == 1 ? base + suffix : base + QStringLiteral("-%1").arg(attempt) + suffix;
         if (RenameNew(temporary, final)) {
             SyncFolder(root);
+            for (const QString& folder : made)  // each new folder's name in its parent
+                SyncFolder(QFileInfo(folder).path());
             return final;
         }
         if (errno != EEXIST)
@@ -137,17 +168,64 @@ QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>
     return giveUp();
 }
 
-QStringList UntoldRescues()
+QString OutsideHomeRoot()
+{
+    return QStringLiteral("/var/tmp/quillex-engels-%1/rescue").arg(::geteuid());
+}
+
+}  // namespace
+
+QString RescueRoot()
+{
+    // $XDG_STATE_HOME, as the lesson store's journals use it (Qt 6.4 knows no such location).
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = state.startsWith(QLatin1Char('/')) ? state
+                                                            : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/quillex-engels/rescue");
+}
+
+QStringList RescueRoots(const QString& lessonFolder)
+{
+    QStringList roots;
+    if (!lessonFolder.isEmpty())
+        roots.push_back(QFileInfo(lessonFolder).absoluteFilePath() + QStringLiteral("/veiliggesteld"));
+    roots << RescueRoot() << OutsideHomeRoot();
+    return roots;
+}
+
+QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>>& files,
+                    const QString& note, const QDateTime& when, QString* error, const QStringList& roots)
+{
+    QStringList reasons;
+    for (const QString& root : roots) {
+        QString why;
+        const QString folder =
+            WriteRescueIn(root, root.startsWith(QStringLiteral("/var/tmp/")), lesson, files, note, when, why);
+        if (!folder.isEmpty())
+            return folder;
+        reasons.push_back(why);
+    }
+    if (error)
+        *error = reasons.join(QStringLiteral("; "));
+    return {};
+}
+
+QStringList UntoldRescues(const QString& lessonFolder)
 {
     static const QRegularExpression name(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(-\\d+)?-les\\d+$"));
+    QStringList roots = RescueRoots(lessonFolder);
+    roots.push_back(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                    QStringLiteral("/quillex-engels/rescue"));
     QStringList untold;
-    const QDir root(RescueRoot());
-    for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!name.match(entry).hasMatch())
-            continue;
-        const QString folder = root.filePath(entry);
-        if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(ToldMarker)))
-            untold.push_back(folder);
+    for (const QString& path : roots) {
+        const QDir root(path);
+        for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (!name.match(entry).hasMatch())
+                continue;
+            const QString folder = root.filePath(entry);
+            if (!QFileInfo::exists(folder + QLatin1Char('/') + QLatin1String(ToldMarker)))
+                untold.push_back(folder);
+        }
     }
     return untold;
 }

@@ -94,7 +94,7 @@ bool SameStamp(const FileInfo& a, const FileInfo& b)
            a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs;
 }
 
-FileRead FileOps::ReadAll(const std::string& path)
+FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
 {
     // Look before opening: a FIFO or a device is never opened (opening one can
     // block or have effects of its own).
@@ -112,6 +112,8 @@ FileRead FileOps::ReadAll(const std::string& path)
         return {ReadStatus::Unreadable, {}, errno, {}};
     if (!S_ISREG(info.st_mode))  // swapped since we looked
         return {ReadStatus::Unreadable, {}, 0, {}};
+    if (static_cast<std::uint64_t>(info.st_size) > limit)
+        return {ReadStatus::Unreadable, {}, EFBIG, {}};
 
     try {
         FileRead result{ReadStatus::Read, {}, 0, InfoOf(info)};
@@ -119,8 +121,11 @@ FileRead FileOps::ReadAll(const std::string& path)
         std::size_t size = 0;
         result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
         for (;;) {
-            if (size == result.bytes.size())
+            if (size == result.bytes.size()) {
+                if (size > limit)  // grew past the limit while being read
+                    return {ReadStatus::Unreadable, {}, EFBIG, {}};
                 result.bytes.resize(size + size / 2 + 65536);
+            }
             const ssize_t got = ::read(file.get(), result.bytes.data() + size, result.bytes.size() - size);
             if (got == 0)
                 break;

@@ -32,6 +32,8 @@ struct FileInfo {
 
 enum class ReadStatus { Read, Missing, Unreadable };
 
+inline constexpr std::uint64_t NoReadLimit = ~std::uint64_t{0};
+
 struct FileRead {
     ReadStatus status = ReadStatus::Missing;
     std::string bytes;
@@ -48,8 +50,9 @@ public:
 
     // The whole file, following a link. A path that exists but cannot be read
     // (no permission, a directory, a FIFO, an I/O error, too little memory)
-    // is Unreadable. Never blocks.
-    virtual FileRead ReadAll(const std::string& path);
+    // is Unreadable. Never blocks. A file of more than `limit` bytes is not
+    // read at all: Unreadable with EFBIG.
+    virtual FileRead ReadAll(const std::string& path, std::uint64_t limit = NoReadLimit);
 
     // What the path itself is (a link is reported as Link), or nothing with
     // `error` set (ENOENT when it does not exist).

@@ -1,5 +1,6 @@
 #include "store/journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -8,7 +9,8 @@ namespace qe {
 
 namespace {
 
-constexpr std::string_view Magic = "quillex-engels journal 2\n";
+constexpr std::string_view Magic2 = "quillex-engels journal 2\n";
+constexpr std::string_view Magic3 = "quillex-engels journal 3\n";
 
 void PutNumber(std::string& out, std::uint64_t value)
 {
@@ -84,9 +86,23 @@ std::uint64_t Checksum(std::string_view bytes)
     return hash;
 }
 
+bool JournalEntry::IsPrior(const std::optional<std::string_view>& bytes) const
+{
+    if (!priorExists)
+        return !bytes;
+    return bytes && bytes->size() == priorSize && Checksum(*bytes) == priorChecksum;
+}
+
+bool JournalEntry::IsNew(const std::optional<std::string_view>& bytes) const
+{
+    return bytes && bytes->size() == size && Checksum(*bytes) == checksum;
+}
+
 std::string FormatJournal(const Journal& journal)
 {
-    std::string out(Magic);
+    const bool withPrior = journal.form >= 3 && std::all_of(journal.entries.begin(), journal.entries.end(),
+                                                            [](const JournalEntry& e) { return e.priorKnown; });
+    std::string out(withPrior ? Magic3 : Magic2);
     PutNumber(out, journal.sequence);
     PutNumber(out, static_cast<std::uint64_t>(journal.lesson));
     PutNumber(out, journal.entries.size());
@@ -99,6 +115,17 @@ std::string FormatJournal(const Journal& journal)
             PutText(out, entry.temp);
         else
             PutText(out, entry.data);
+        if (!withPrior)
+            continue;
+        if (!entry.priorExists) {
+            out += "none\n";
+            continue;
+        }
+        out += "prior\n";
+        PutNumber(out, entry.priorSize);
+        PutNumber(out, entry.priorChecksum);
+        if (entry.kind == JournalEntry::Kind::Data)
+            PutText(out, entry.prior);
     }
     out += "end\n";
     PutNumber(out, Checksum(out));
@@ -120,7 +147,11 @@ std::optional<Journal> ParseJournal(std::string_view bytes)
     Reader reader(body);
     Journal journal;
     std::uint64_t lesson = 0, count = 0;
-    if (!reader.Word(Magic) || !reader.Number(journal.sequence) || !reader.Number(lesson) ||
+    if (reader.Word(Magic2))
+        journal.form = 2;
+    else if (!reader.Word(Magic3))
+        return std::nullopt;
+    if (!reader.Number(journal.sequence) || !reader.Number(lesson) ||
         !reader.Number(count) || lesson < 1 || lesson > 40 || count > 5)
         return std::nullopt;
     journal.lesson = static_cast<int>(lesson);
@@ -139,6 +170,19 @@ std::optional<Journal> ParseJournal(std::string_view bytes)
         if (entry.kind == JournalEntry::Kind::Data &&
             (entry.data.size() != entry.size || Checksum(entry.data) != entry.checksum))
             return std::nullopt;
+        if (journal.form >= 3) {
+            entry.priorKnown = true;
+            if (reader.Word("prior\n")) {
+                entry.priorExists = true;
+                if (!reader.Number(entry.priorSize) || !reader.Number(entry.priorChecksum))
+                    return std::nullopt;
+                if (entry.kind == JournalEntry::Kind::Data &&
+                    (!reader.Text(entry.prior) || !entry.IsPrior(entry.prior)))
+                    return std::nullopt;
+            } else if (!reader.Word("none\n")) {
+                return std::nullopt;
+            }
+        }
         journal.entries.push_back(std::move(entry));
     }
     if (!reader.Word("end\n") || !reader.AtEnd())
@@ -158,8 +202,18 @@ std::string JournalName(const Journal& journal, std::string_view token)
                       static_cast<unsigned long long>(entry.size),
                       static_cast<unsigned long long>(entry.checksum));
         name += number;
+        if (!entry.priorKnown)
+            continue;
+        if (!entry.priorExists) {
+            name += "-n";
+            continue;
+        }
+        std::snprintf(number, sizeof number, "-%llu-%llx", static_cast<unsigned long long>(entry.priorSize),
+                      static_cast<unsigned long long>(entry.priorChecksum));
+        name += number;
     }
-    return name + ".journal";
+    name += ".journal";
+    return name.size() <= JournalNameMax ? name : std::string();
 }
 
 std::optional<NamedJournal> ParseJournalName(std::string_view name, int lesson)
@@ -192,13 +246,27 @@ std::optional<NamedJournal> ParseJournalName(std::string_view name, int lesson)
     if (!tokenFits || !number(fields[1], 16, named.journal.sequence))
         return std::nullopt;
     for (std::size_t i = 2; i < fields.size(); ++i) {
-        const std::string_view field = fields[i];
-        const auto dash = field.find('-', 2);
+        // "<level>-<size>-<checksum>", then "-n" or "-<size>-<checksum>" of the old bytes.
+        std::vector<std::string_view> parts;
+        for (std::string_view field = fields[i];;) {
+            const auto dash = field.find('-');
+            parts.push_back(field.substr(0, dash));
+            if (dash == std::string_view::npos)
+                break;
+            field.remove_prefix(dash + 1);
+        }
         JournalEntry entry;
-        if (field.size() < 5 || field[0] < '1' || field[0] > '5' || field[1] != '-' ||
-            dash == std::string_view::npos || !number(field.substr(2, dash - 2), 10, entry.size) ||
-            !number(field.substr(dash + 1), 16, entry.checksum))
+        if (parts.size() < 3 || parts.size() > 5 || parts[0].size() != 1 || parts[0][0] < '1' ||
+            parts[0][0] > '5' || !number(parts[1], 10, entry.size) || !number(parts[2], 16, entry.checksum))
             return std::nullopt;
+        if (parts.size() == 4 && parts[3] != "n")
+            return std::nullopt;
+        if (parts.size() == 5 &&
+            (!number(parts[3], 10, entry.priorSize) || !number(parts[4], 16, entry.priorChecksum)))
+            return std::nullopt;
+        entry.priorKnown = parts.size() > 3;
+        entry.priorExists = parts.size() == 5;
+        const std::string_view field = fields[i];
         entry.level = field[0] - '0';
         for (const auto& earlier : named.journal.entries)
             if (earlier.level == entry.level)

@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -93,6 +95,180 @@ bool ReadsBackAs(const LevelList& list, std::string_view formatted)
     };
     return count('\n') == list.size() && count('\r') == list.size() &&
            formatted.find('\0') == std::string_view::npos;
+}
+
+// The bytes of a level file holding `text` (Windows-1252, CR LF) in
+// `encoding`, which becomes UTF-8 with a byte order mark where Windows-1252
+// bytes would read back as something else ("Ã©", "ÿþ").
+std::string EncodedLevel(std::string text, TextEncoding& encoding)
+{
+    if (encoding != TextEncoding::Windows1252)
+        return EncodeLevelText(text, encoding);
+    if (ReadsBackAsWindows1252(text))
+        return text;
+    encoding = TextEncoding::Utf8Bom;
+    return EncodeLevelText(text, encoding);
+}
+
+// One level that another program changed (`theirs`) while a save of ours
+// that changed it from `prior` to `mine` was cut off: their words with our
+// change on top, as a save merges (see lessonmerge.h). Without `prior` (its
+// bytes are gone) every word of both stays: theirs, then ours that theirs
+// lacks. Nothing when theirs cannot be read as a level.
+std::optional<std::string> MergedLevel(std::string_view theirs, const std::optional<std::string_view>& prior,
+                                       std::string_view mine)
+{
+    const DecodedLevel decodedTheirs = DecodeLevelBytes(theirs);
+    const DecodedLevel decodedMine = DecodeLevelBytes(mine);
+    if (!decodedTheirs.ok || !decodedMine.ok)
+        return std::nullopt;
+    std::array<LevelList, LevelCount> base, disk, memory;
+    disk[0] = ParseLevelText(decodedTheirs.text);
+    memory[0] = ParseLevelText(decodedMine.text);
+    if (prior) {
+        const DecodedLevel decodedPrior = DecodeLevelBytes(*prior);
+        if (!decodedPrior.ok)
+            return std::nullopt;
+        base[0] = ParseLevelText(decodedPrior.text);
+    } else {
+        std::multiset<std::string> left(disk[0].begin(), disk[0].end());
+        for (const auto& entry : memory[0])
+            if (const auto it = left.find(entry); it != left.end()) {
+                base[0].push_back(entry);
+                left.erase(it);
+            }
+    }
+    TextEncoding encoding = decodedTheirs.encoding;
+    return EncodedLevel(FormatLevelText(MergeLesson(base, disk, memory)[0]), encoding);
+}
+
+// Whether `bytes` may be what an in-place rewrite from `prior` to `mine`
+// left when it was cut off: the size set first, then some of the new bytes
+// written over the old ones (or over zeros), or a part of the new bytes only.
+bool CutShort(std::string_view bytes, std::string_view mine, std::string_view prior)
+{
+    if (mine.substr(0, bytes.size()) == bytes)
+        return true;
+    if (bytes.size() != mine.size())
+        return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] != mine[i] && bytes[i] != '\0' && (i >= prior.size() || bytes[i] != prior[i]))
+            return false;
+    return true;
+}
+
+// The old bytes of the level of journal entry `index`, which another
+// program changed (to `theirs`) after a save of ours was cut off, where they
+// can be told from the journal's size and checksum: the other program only
+// added lines at the end; or the save, as an answer does, only added lines
+// at the end of the level (the old bytes are then the new ones without
+// them) or took out one entry that it added to another level of the
+// journal. `news`: the new bytes of each entry (empty where unknown).
+std::optional<std::string> PriorOf(const JournalEntry& entry, std::string_view theirs, std::size_t index,
+                                   const std::vector<std::string>& news)
+{
+    if (!entry.priorExists)
+        return std::string();
+    if (theirs.size() >= entry.priorSize && entry.IsPrior(theirs.substr(0, entry.priorSize)))
+        return std::string(theirs.substr(0, entry.priorSize));
+    // Line starts of the new bytes as the program writes them: every line ends in CR LF.
+    const auto lineStarts = [](std::string_view bytes) {
+        std::vector<std::size_t> starts{0};
+        for (std::size_t at = bytes.find("\r\n"); at != std::string_view::npos; at = bytes.find("\r\n", at + 2))
+            starts.push_back(at + 2);
+        return starts;
+    };
+    const std::string_view mine = news[index];
+    const auto starts = lineStarts(mine);
+    for (std::size_t cut = 1; cut <= 5 && cut < starts.size(); ++cut) {
+        const std::size_t at = starts[starts.size() - 1 - cut];
+        if (at == entry.priorSize && entry.IsPrior(mine.substr(0, at)))
+            return std::string(mine.substr(0, at));
+    }
+    if (entry.priorSize <= mine.size() || starts.size() > 100000)
+        return std::nullopt;
+    for (std::size_t other = 0; other < news.size(); ++other) {
+        if (other == index)
+            continue;
+        const auto otherStarts = lineStarts(news[other]);
+        for (std::size_t back = 2; back <= 4 && back <= otherStarts.size(); ++back) {
+            const std::size_t from = otherStarts[otherStarts.size() - back];
+            const std::string_view line =
+                std::string_view(news[other]).substr(from, otherStarts[otherStarts.size() - back + 1] - from);
+            if (mine.size() + line.size() != entry.priorSize)
+                continue;
+            for (const std::size_t at : starts) {
+                std::string candidate(mine.substr(0, at));
+                candidate.append(line).append(mine.substr(at));
+                if (entry.IsPrior(candidate))
+                    return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The length in bytes of the longest line (CR and LF end lines), and
+// whether every line ends in CR LF, as the program writes them.
+struct LineShape {
+    std::size_t longest = 0;
+    bool crLf = true;
+};
+LineShape ShapeOf(std::string_view bytes)
+{
+    // The next CR and LF, each searched again (with memchr) only once
+    // passed: linear, and quick on files without one of them.
+    LineShape shape;
+    std::size_t nextCr = bytes.find('\r');
+    std::size_t nextLf = bytes.find('\n');
+    for (std::size_t start = 0; start < bytes.size();) {
+        if (nextCr < start)
+            nextCr = bytes.find('\r', start);
+        if (nextLf < start)
+            nextLf = bytes.find('\n', start);
+        const std::size_t end = std::min({nextCr, nextLf, bytes.size()});
+        shape.longest = std::max(shape.longest, end - start);
+        if (end == bytes.size() || bytes[end] != '\r' || end + 1 == bytes.size() || bytes[end + 1] != '\n') {
+            shape.crLf = shape.crLf && end == bytes.size() && start == end;
+            start = end + 1;
+        } else {
+            start = end + 2;
+        }
+    }
+    return shape;
+}
+
+bool IsAscii(std::string_view bytes)
+{
+    // Eight bytes at a time: a lesson may be large.
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        high |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        high |= static_cast<unsigned char>(bytes[at]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+// The encoding that the lesson's files which show one (not empty, not plain
+// ASCII) share: UTF-8 with a byte order mark where one of them has it.
+// Windows-1252 when they differ or none shows one.
+TextEncoding SharedEncoding(const LessonOnDisk& files)
+{
+    std::optional<TextEncoding> shared;
+    for (const auto& file : files) {
+        if (file.state != LevelOnDisk::State::Read || IsAscii(file.bytes))
+            continue;
+        const auto family = [](TextEncoding e) { return e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e; };
+        if (shared && family(*shared) != family(file.encoding))
+            return TextEncoding::Windows1252;
+        if (!shared || file.encoding == TextEncoding::Utf8Bom)
+            shared = file.encoding;
+    }
+    return shared.value_or(TextEncoding::Windows1252);
 }
 
 // What one changed level needs in the commit.
@@ -216,20 +392,25 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
     std::string path = folder_ + '/' + found.name;
     if (const auto it = stuck_.find(path); it != stuck_.end())
         path = it->second.temp;
-    FileRead read = ops_->ReadAll(path);
+    FileRead read = ops_->ReadAll(path, MaxLevelFileBytes);
     if (read.status == ReadStatus::Missing)
         return level;
     if (read.status == ReadStatus::Unreadable)
-        return protect(storetexts::ReasonOfError(read.error));
+        return protect(read.error == EFBIG ? storetexts::ReasonTooLarge(MaxLevelFileBytes)
+                                           : storetexts::ReasonOfError(read.error));
     level.stamp = read.info;
     if (known && known->state == LevelOnDisk::State::Read && known->name == found.name &&
         known->bytes == read.bytes && !entries) {
         // As last read or written: decoded then, no need to do it again.
         level.state = LevelOnDisk::State::Read;
         level.encoding = known->encoding;
+        level.crLf = known->crLf;
         level.bytes = std::move(read.bytes);
         return level;
     }
+    const LineShape shape = ShapeOf(read.bytes);
+    if (shape.longest > MaxLineBytes)
+        return protect(storetexts::ReasonLineTooLong(MaxLineBytes));
     try {
         DecodedLevel decoded = DecodeLevelBytes(read.bytes);
         if (!decoded.ok)
@@ -237,6 +418,9 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
         if (entries)
             *entries = ParseLevelText(decoded.text);
         level.encoding = decoded.encoding;
+        // UTF-16 line ends are two bytes each: compared as words, not bytes.
+        level.crLf = shape.crLf && decoded.encoding != TextEncoding::Utf16LeBom &&
+                     decoded.encoding != TextEncoding::Utf16BeBom;
     } catch (const std::bad_alloc&) {
         return protect(storetexts::ReasonOfError(ENOMEM));
     } catch (const std::length_error&) {
@@ -310,24 +494,77 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     const std::uint32_t user = ops_->UserId();
     std::set<std::string> folders;
     bool complete = true;
+    const auto cannotWrite = [&](const std::string& target, int error) {
+        notices.push_back(storetexts::SaveFailed(BaseName(target), FolderOf(target), error,
+                                                 "Cannot create file " + BaseName(target)));
+        complete = false;
+    };
+    const auto bytesOf = [](const FileRead& read) {
+        return read.status == ReadStatus::Read ? std::optional<std::string_view>(read.bytes) : std::nullopt;
+    };
+    // Whether another program changed the target since the save began: it
+    // holds neither what it held then nor the new bytes. Journals of older
+    // copies do not say what it held: never changed, then.
+    const auto changedSince = [](const JournalEntry& entry, const std::optional<std::string_view>& bytes) {
+        return entry.priorKnown && !entry.IsPrior(bytes) && !entry.IsNew(bytes);
+    };
 
-    // Journals that carry the bytes: rewrite every file that lacks them.
-    bool hasData = false;
-    for (const auto& entry : journal.entries) {
-        if (entry.kind != JournalEntry::Kind::Data)
-            continue;
-        hasData = true;
-        const FileRead now = ops_->ReadAll(entry.target);
-        if (now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
-            Checksum(now.bytes) == entry.checksum)
-            continue;
-        if (const int error = ops_->OverwriteFile(entry.target, entry.data, true)) {
-            notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
-                                                     error, "Cannot create file " + BaseName(entry.target)));
-            complete = false;
+    // Journals that carry the bytes: rewrite every file that holds its old
+    // bytes, or that our rewrite cut short; a file changed since by another
+    // program gets the save's change merged with its words (the journal
+    // carries the old bytes as well). The merged bytes are first put into
+    // the journal in its place, so that a rewrite cut short by a crash is
+    // always finished from a journal that holds them.
+    if (std::any_of(journal.entries.begin(), journal.entries.end(),
+                    [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Data; })) {
+        Journal updated = journal;
+        bool merging = false;
+        std::vector<bool> write(journal.entries.size());
+        for (std::size_t i = 0; i < updated.entries.size(); ++i) {
+            JournalEntry& entry = updated.entries[i];
+            const FileRead now = ops_->ReadAll(entry.target);
+            const auto bytes = bytesOf(now);
+            // Done; or done and then added to, or deleted, by another
+            // program: its choice stands.
+            if (entry.IsNew(bytes) || (now.status == ReadStatus::Missing && entry.priorKnown) ||
+                (bytes && entry.priorKnown && bytes->size() > entry.size &&
+                 entry.IsNew(bytes->substr(0, entry.size))))
+                continue;
+            write[i] = true;
+            if (!changedSince(entry, bytes) || (bytes && CutShort(*bytes, entry.data, entry.prior)))
+                continue;
+            const auto merged = bytes ? MergedLevel(*bytes, std::string_view(entry.prior), entry.data) : std::nullopt;
+            if (!merged) {
+                notices.push_back(storetexts::LeftAlone(BaseName(entry.target), FolderOf(entry.target)));
+                write[i] = false;
+                continue;
+            }
+            entry.prior = *bytes;
+            entry.priorExists = true;
+            entry.priorSize = entry.prior.size();
+            entry.priorChecksum = Checksum(entry.prior);
+            entry.data = *merged;
+            entry.size = merged->size();
+            entry.checksum = Checksum(*merged);
+            merging = true;
         }
-    }
-    if (hasData) {
+        if (merging) {
+            const std::string fresh = path + "." + ops_->RandomToken() + ".new";
+            int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
+            if (!error)
+                error = ops_->Rename(fresh, path);
+            if (!error)
+                error = ops_->SyncFolder(FolderOf(path));
+            if (error) {
+                ops_->Remove(fresh);
+                cannotWrite(path, error);
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < updated.entries.size(); ++i)
+            if (write[i])
+                if (const int error = ops_->OverwriteFile(updated.entries[i].target, updated.entries[i].data, true))
+                    cannotWrite(updated.entries[i].target, error);
         if (!complete)
             return false;
         ops_->Remove(path);
@@ -340,43 +577,99 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     // temporary file that exists held the right bytes then. Bytes that
     // differ now were changed later, through the level file's name after
     // the rename (an editor writing in place) while the rename itself was
-    // lost: that commit took place. So did one with a target already new.
-    enum class Step { ToDo, Edited, Done, Missing, Foreign };
+    // lost, or by a merge of this recovery: that commit took place. So did
+    // one with a target already new. A target that another program changed
+    // since (after the crash) is never renamed over: its temporary file gets
+    // the words merged first.
+    enum class Step { ToDo, Edited, Done, Missing, Foreign, ForeignDone, GoneChanged };
     std::vector<Step> steps;
-    for (const auto& entry : journal.entries) {
+    std::vector<std::string> mine(journal.entries.size());
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
+        const auto& entry = journal.entries[i];
         if (const auto temp = ops_->Lstat(entry.temp)) {
             if (temp->kind != FileKind::Regular || temp->uid != user) {
-                steps.push_back(Step::Foreign);
+                // Never ours to use. Its target holding the new bytes still
+                // says that this entry was renamed.
+                steps.push_back(entry.IsNew(bytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
                 continue;
             }
-            const FileRead bytes = ops_->ReadAll(entry.temp);
-            const bool same = bytes.status == ReadStatus::Read && bytes.bytes.size() == entry.size &&
-                              Checksum(bytes.bytes) == entry.checksum;
+            FileRead bytes = ops_->ReadAll(entry.temp);
+            const bool same = entry.IsNew(bytesOf(bytes));
             steps.push_back(same ? Step::ToDo : Step::Edited);
+            if (same)
+                mine[i] = std::move(bytes.bytes);
             continue;
         }
-        const FileRead now = ops_->ReadAll(entry.target);
-        const bool done = now.status == ReadStatus::Read && now.bytes.size() == entry.size &&
-                          Checksum(now.bytes) == entry.checksum;
-        steps.push_back(done ? Step::Done : Step::Missing);
+        FileRead now = ops_->ReadAll(entry.target);
+        const auto bytes = bytesOf(now);
+        if (entry.IsNew(bytes))
+            mine[i] = std::move(now.bytes);
+        steps.push_back(entry.IsNew(bytes)              ? Step::Done
+                        : changedSince(entry, bytes) ? Step::GoneChanged
+                                                     : Step::Missing);
     }
     const auto any = [&](Step step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
     // Otherwise, with a new name missing, the commit stopped before its folder
     // sync (which may keep any subset of new names) and nothing was renamed.
-    const bool committed = any(Step::Done) || any(Step::Edited) || (!any(Step::Missing) && !any(Step::Foreign));
+    // A target gone and changed since says nothing: it was renamed and then
+    // edited, or its new name was lost and the old file edited.
+    const bool committed = any(Step::Done) || any(Step::ForeignDone) || any(Step::Edited) ||
+                           (!any(Step::Missing) && !any(Step::Foreign));
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         folders.insert(FolderOf(entry.temp));
-        if (steps[i] == Step::Foreign) {
+        if (steps[i] == Step::Foreign || steps[i] == Step::ForeignDone) {
             notices.push_back(storetexts::LeftAlone(BaseName(entry.temp), FolderOf(entry.temp)));
-        } else if (steps[i] == Step::ToDo || steps[i] == Step::Edited) {
-            const int error = committed ? ops_->Rename(entry.temp, entry.target) : ops_->Remove(entry.temp);
-            if (error && committed) {
-                stuck_[entry.target] = {entry.temp, error};
-                notices.push_back(storetexts::SaveFailed(BaseName(entry.target), FolderOf(entry.target),
-                                                         error, "Cannot create file " + BaseName(entry.target)));
-                complete = false;
+            continue;
+        }
+        if (steps[i] != Step::ToDo && steps[i] != Step::Edited)
+            continue;
+        if (!committed) {
+            ops_->Remove(entry.temp);
+            continue;
+        }
+        int error = 0;
+        if (steps[i] == Step::ToDo) {
+            const FileRead now = ops_->ReadAll(entry.target);
+            if (changedSince(entry, bytesOf(now))) {
+                // Its old bytes, where they can be told (see PriorOf);
+                // otherwise both sides' words stay.
+                std::optional<std::string> prior = PriorOf(entry, now.bytes, i, mine);
+                // A target deleted since counts as emptied.
+                const auto merged = now.status != ReadStatus::Unreadable
+                                        ? MergedLevel(now.bytes, prior ? std::optional<std::string_view>(*prior) : std::nullopt,
+                                                      mine[i])
+                                        : std::nullopt;
+                if (!merged) {
+                    stuck_[entry.target] = {entry.temp, EINVAL};
+                    cannotWrite(entry.target, EINVAL);
+                    continue;
+                }
+                // The merged bytes replace the temporary file's as a whole, so
+                // that a crash from here on finds it "edited": put in place as it is.
+                const std::string fresh =
+                    FolderOf(entry.temp) + "/." + BaseName(entry.target) + "." + ops_->RandomToken() + ".new";
+                const auto info = ops_->Stat(entry.target);
+                error = ops_->CreateFile(fresh, *merged, info ? info->mode & 0777 : NewFileMode(),
+                                         info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
+                if (!error)
+                    error = ops_->Rename(fresh, entry.temp);
+                // Durable before the target is renamed over, on file systems
+                // that may keep a later rename and lose an earlier one.
+                if (!error)
+                    error = ops_->SyncFolder(FolderOf(entry.temp));
+                if (error)
+                    ops_->Remove(fresh);
             }
+        }
+        if (!error)
+            error = ops_->Rename(entry.temp, entry.target);
+        int gone = 0;
+        if (error == ENOENT && !ops_->Lstat(entry.temp, &gone) && gone == ENOENT)
+            continue;  // another copy of the program, recovering too, put it in place
+        if (error) {
+            stuck_[entry.target] = {entry.temp, error};
+            cannotWrite(entry.target, error);
         }
     }
     if (!complete)
@@ -518,6 +811,19 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
 
 SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
 {
+    // A level changed by another program while the save ran sends it back
+    // through the merge; a few times at most.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        bool raced = false;
+        SaveReport report = WriteOnce(lesson, levels, disk, raced);
+        if (!raced)
+            return report;
+    }
+    throw Failure(storetexts::KeepsChanging(shownFolder_));
+}
+
+SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced)
+{
     SaveReport report;
     auto listing = ops_->ListFolder(folder_);
     report.notices = Recover(lesson, listing);
@@ -533,11 +839,22 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     const auto names = FindNames(lesson, listing);
     std::array<LevelOnDisk, LevelCount> now;
     bool changedOutside = false;
+    bool turnedProtected = false;
     for (int i = 0; i < LevelCount; ++i) {
         now[i] = ReadOne(names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
-        if (now[i].state == LevelOnDisk::State::Protected)
+        if (now[i].state == LevelOnDisk::State::Protected) {
+            // A level read before that cannot be read now (rewritten with
+            // characters the program cannot hold, a second name beside it):
+            // its words stay in its file, so none of them may be written
+            // anywhere else. The merge below sees it as a level emptied on
+            // disk, which drops every move out of it.
+            if (before.state != LevelOnDisk::State::Protected) {
+                turnedProtected = true;
+                report.notices.push_back(now[i].problem);
+            }
             continue;
+        }
         const bool same = now[i].state == before.state && now[i].name == before.name &&
                           now[i].bytes == before.bytes;
         changedOutside = changedOutside || !same;
@@ -547,7 +864,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     // program changed the files, both changes merged.
     LessonLists merged;
     const LessonLists* planned = &levels;
-    if (changedOutside) {
+    const bool merging = changedOutside || turnedProtected;
+    if (merging) {
         const auto listsOf = [](const LessonOnDisk& files) {
             LessonLists lists;
             for (int i = 0; i < LevelCount; ++i)
@@ -561,6 +879,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
 
     std::vector<Change> changes;
     std::array<std::optional<LevelList>, LevelCount> readBack;
+    std::optional<TextEncoding> lessonEncoding;  // looked for only when needed
     for (int i = 0; i < LevelCount; ++i) {
         const LevelList& list = (*planned)[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
@@ -571,23 +890,30 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
         TextEncoding encoding = now[i].state == LevelOnDisk::State::Read ? now[i].encoding
                                 : disk[i].state == LevelOnDisk::State::Read ? disk[i].encoding
                                                                            : TextEncoding::Windows1252;
+        // A file that does not show its encoding (new, empty, plain ASCII)
+        // takes the one the lesson's other files share.
+        if (encoding == TextEncoding::Windows1252 && !list.empty() &&
+            (now[i].state != LevelOnDisk::State::Read || IsAscii(now[i].bytes)))
+            encoding = lessonEncoding ? *lessonEncoding : *(lessonEncoding = SharedEncoding(now));
         std::string bytes = FormatLevelText(list);
         if (!ReadsBackAs(list, bytes)) {
             // An entry holding a line break or a NUL would come back as other
             // entries: the list becomes what the file will read back as.
             readBack[i] = ParseLevelText(bytes);
         }
-        if (encoding != TextEncoding::Windows1252)
-            bytes = EncodeLevelText(bytes, encoding);
-        else if (!ReadsBackAsWindows1252(bytes)) {
-            // Words whose Windows-1252 bytes read as UTF-8 or start like a
-            // byte order mark ("Ã©", "ÿþ") would come back changed: such a
-            // file is written in UTF-8 with a byte order mark instead.
-            encoding = TextEncoding::Utf8Bom;
-            bytes = EncodeLevelText(bytes, encoding);
-        }
+        // Words whose Windows-1252 bytes read as UTF-8 or start like a byte
+        // order mark ("Ã©", "ÿþ") would come back changed: such a file is
+        // written in UTF-8 with a byte order mark instead.
+        bytes = EncodedLevel(std::move(bytes), encoding);
         if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
             continue;  // already on disk
+        if (now[i].state == LevelOnDisk::State::Read && !now[i].crLf) {
+            // Only files whose words change are written: one with other line
+            // ends (LF, CR, none after the last line) and the same words stays.
+            const DecodedLevel decoded = DecodeLevelBytes(now[i].bytes);
+            if (decoded.ok && ParseLevelText(decoded.text) == list)
+                continue;
+        }
         Change change;
         change.level = i + 1;
         change.name = names[i].name;
@@ -611,6 +937,20 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     };
     const auto isCreateError = [](int error) {
         return error != ENOSPC && error != EDQUOT && error != EIO && error != EFBIG;
+    };
+    // Whether a target is still as this save found it: by its identity, size
+    // and times where known, else by its bytes.
+    const auto unchanged = [&](const Change& change) {
+        const LevelOnDisk& found = now[change.level - 1];
+        int error = 0;
+        if (!change.exists)
+            return !ops_->Lstat(change.target, &error) && error == ENOENT;
+        if (found.stamp) {
+            const auto info = ops_->Stat(change.target);
+            return info && SameStamp(*info, *found.stamp);
+        }
+        const FileRead read = ops_->ReadAll(change.target);
+        return read.status == ReadStatus::Read && read.bytes == found.bytes;
     };
 
     for (const auto& change : changes)
@@ -660,10 +1000,19 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             entry.target = change.target;
             entry.size = change.bytes.size();
             entry.checksum = Checksum(change.bytes);
-            if (inPlace)
+            const std::string& prior = now[change.level - 1].bytes;
+            entry.priorKnown = true;
+            entry.priorExists = change.exists;
+            if (change.exists) {
+                entry.priorSize = prior.size();
+                entry.priorChecksum = Checksum(prior);
+            }
+            if (inPlace) {
                 entry.data = change.bytes;
-            else
+                entry.prior = prior;
+            } else {
                 entry.temp = change.temp;
+            }
             journal.entries.push_back(std::move(entry));
         }
 
@@ -684,11 +1033,37 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
                 throw Failure(storetexts::SaveFailed(BaseName(path), stateFolder_, error,
                                                      "Cannot create file " + BaseName(path)));
             }
-            for (const auto& change : changes) {
-                if (const int written = ops_->OverwriteFile(change.target, change.bytes, true)) {
-                    // Recovery rewrites the files from the journal at the next read.
-                    throw fail(change, written, false);
+            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
+                ops_->Remove(path);
+                ops_->SyncFolder(stateFolder_);
+                raced = true;
+                return report;
+            }
+            // Files that grow first: on a full disk it is they that fail, and
+            // putting back a file that grew only shrinks it again.
+            std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
+                return a.bytes.size() > now[a.level - 1].bytes.size() &&
+                       b.bytes.size() <= now[b.level - 1].bytes.size();
+            });
+            for (std::size_t done = 0; done < changes.size(); ++done) {
+                const int written = ops_->OverwriteFile(changes[done].target, changes[done].bytes, true);
+                if (!written)
+                    continue;
+                // Put back what was rewritten (the failed file too: it may
+                // be cut short), so that the lesson is as before and the
+                // journal can go: nothing is ever rewritten from it later,
+                // over an edit made once there is room again. Where that
+                // fails too, the journal stays and the next read finishes
+                // the save.
+                bool putBack = true;
+                for (std::size_t j = 0; j <= done; ++j)
+                    putBack = ops_->OverwriteFile(changes[j].target, now[changes[j].level - 1].bytes, true) == 0 &&
+                              putBack;
+                if (putBack) {
+                    ops_->Remove(path);
+                    ops_->SyncFolder(stateFolder_);
                 }
+                throw fail(changes[done], written, false);
             }
             ops_->Remove(path);
             ops_->SyncFolder(stateFolder_);
@@ -702,9 +1077,10 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
                 folders.insert(pending.folders.begin(), pending.folders.end());
             std::string path;
             int error = ENAMETOOLONG;
-            if (std::all_of(changes.begin(), changes.end(),
-                            [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
-                path = folder_ + '/' + JournalName(journal, token);
+            const std::string name = JournalName(journal, token);  // empty where too long
+            if (!name.empty() && std::all_of(changes.begin(), changes.end(),
+                                             [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
+                path = folder_ + '/' + name;
                 error = ops_->CreateFile(path, {}, 0600, std::nullopt, false);
             }
             if (error == ENAMETOOLONG) {
@@ -725,6 +1101,15 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             for (const auto& pending : pending_)
                 ops_->Remove(pending.journal);
             pending_.clear();
+            // The last look before the renames: a level that another program
+            // changed since this save read it is merged again, never renamed over.
+            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
+                ops_->Remove(path);
+                for (const auto& change : changes)
+                    ops_->Remove(change.temp);
+                raced = true;
+                return report;
+            }
             pending_.push_back({path, {folders.begin(), folders.end()}});
             // 5. The renames; made durable by the next save's folder sync.
             for (const auto& change : changes) {
@@ -748,12 +1133,13 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
     for (auto& change : changes) {
         LevelOnDisk& file = now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
+        file.crLf = file.encoding != TextEncoding::Utf16LeBom && file.encoding != TextEncoding::Utf16BeBom;
         file.bytes = std::move(change.bytes);
         file.stamp.reset();
         if (!failure)
             file.stamp = ops_->Stat(folder_ + '/' + change.name);
     }
-    LessonLists& lists = changedOutside ? merged : levels;
+    LessonLists& lists = merging ? merged : levels;
     for (int i = 0; i < LevelCount; ++i)
         if (readBack[i])
             lists[i] = std::move(*readBack[i]);
@@ -762,7 +1148,7 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
             now[i].problem = disk[i].problem;
         disk[i] = std::move(now[i]);
     }
-    if (changedOutside)
+    if (merging)
         levels = std::move(merged);
     report.mergedOutsideChanges = changedOutside;
     if (failure)

@@ -10,21 +10,26 @@
 //      nobody can guess (".1-2.enn.<token>.new", one random token a commit),
 //      with the old file's mode and group, and fsynced.     1 sync per file
 //   2. A journal names every temporary file with the size and checksum of its
-//      bytes. Where all temporary files lie in the lesson folder, the journal
-//      is an empty file whose name says it all
-//      (".1-save.<token>.<sequence>.1-<size>-<checksum>.2-....journal", see
-//      journal.h): a name cannot be torn, so it needs no sync of its own.
-//      Otherwise (a level linked into another folder) it is a file
-//      ".1-save.<token>.journal" holding paths, sizes and checksums and a
-//      checksum of its own, and it is fsynced.               0 or 1 sync
+//      bytes and of the bytes its target holds (or that there is none).
+//      Where all temporary files lie in the lesson folder and the name stays
+//      within NAME_MAX, the journal is an empty file whose name says it all
+//      (".1-save.<token>.<sequence>.1-<size>-<checksum>-<old>.2-....journal",
+//      see journal.h): a name cannot be torn, so it needs no sync of its own.
+//      Otherwise (a level linked into another folder, many large levels) it
+//      is a file ".1-save.<token>.journal" holding paths, sizes and checksums
+//      and a checksum of its own, and it is fsynced.         0 or 1 sync
 //   3. The folder (and any folder of a temporary file) is fsynced. This makes
 //      the temporary files and the journal durable, and also the renames of
 //      the previous commit.                                          1 sync
 //   4. The journal of the previous commit is removed: its renames are durable
 //      now, so it can no longer be needed.
-//   5. The temporary files are renamed over their targets. These renames and
-//      the removal of step 4 are made durable by step 3 of the next commit;
-//      until then this commit's journal stays, so that recovery can finish it.
+//   5. Each target is looked at once more (identity, size and times, else
+//      its bytes): one that another program changed since the save read it
+//      makes the save drop its journal and temporary files and start again
+//      from the merge. Otherwise the temporary files are renamed over their
+//      targets. These renames and the removal of step 4 are made durable by
+//      step 3 of the next commit; until then this commit's journal stays, so
+//      that recovery can finish it.
 //
 // An answer that moves one word changes two files: 3 syncs in all.
 //
@@ -39,7 +44,8 @@
 //     after the rename, whose entry was then lost: the commit took place;
 //   - temporary file gone, target holding the new bytes: done;
 //   - temporary file gone, target not new: missing;
-//   - temporary file of another user, or not a regular file: left alone.
+//   - temporary file of another user, or not a regular file: left alone
+//     (done all the same where its target holds the new bytes).
 // With an entry done or changed, or every entry to do, the commit took place:
 // what is to do is renamed (with the bytes it has now) and the folder synced.
 // Otherwise it stopped before step 3, which may have kept any subset of its
@@ -47,14 +53,35 @@
 // the journal goes last. A crash therefore leaves the old lesson (before
 // step 3) or the new one (after it). Temporary files of ours that no journal
 // names are the remains of a save that stopped before step 3: removed.
+//
+// A target that holds neither its old nor its new bytes was changed by
+// another program after the crash: it is never renamed over. Its words get
+// the save's change merged on top, as a save merges (lessonmerge.h), from
+// the old bytes where they can be told (the other program added lines at
+// the end, or the save only added lines or moved one entry out), else
+// keeping the words of both; the merged bytes replace the temporary file's
+// (made durable first), which is then renamed.
+// A second copy of the program recovering at the same time finds the work
+// done: a temporary file it no longer finds was put in place by the other.
 
 // Where the folder takes no new files but the level files are writable (or a
 // link's target folder does not), the journal holds the new bytes themselves
 // and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels);
 // after the journal and its folder are synced, the files are rewritten in
-// place and synced, and the journal is removed and its folder synced.
-// Recovery rewrites from such a journal every file that does not hold its
-// new bytes yet.
+// place (those that grow first) and synced, and the journal is removed and
+// its folder synced. When a rewrite fails, the files already rewritten and
+// the failed one get their old bytes back and the journal is removed; only
+// where that fails too does the journal stay. Recovery rewrites from such a
+// journal every file that holds its old bytes or was cut short by the
+// rewrite; one changed since by another program gets the change merged (the
+// journal holds the old bytes too), the merged bytes first written into the
+// journal in its place; one that holds the new bytes with lines added at the
+// end, or that was deleted, is left as it is.
+//
+// A level file is written in the encoding it came in; one that does not
+// show an encoding (new, empty, plain ASCII) takes the one the lesson's other
+// files share (UTF-8, with a byte order mark where they have one), else
+// Windows-1252.
 //
 // Reading keeps, per level, the bytes as read; a save first compares the
 // files on disk with them. Files changed by another program since are merged
@@ -80,6 +107,13 @@ struct NamedJournal;
 
 using LessonLists = std::array<LevelList, LevelCount>;
 
+// Limits on what is read, so that memory and time stay bounded whatever
+// lies in the folder. A level file larger than this is not read at all, and
+// one with a longer line is not used: either is protected (never written)
+// and the user is told why. A million lines of vocabulary take about 25 MB.
+inline constexpr std::uint64_t MaxLevelFileBytes = 64ull << 20;  // 64 MB
+inline constexpr std::size_t MaxLineBytes = 4096;
+
 // One level file as the store last saw it on disk.
 struct LevelOnDisk {
     enum class State {
@@ -90,6 +124,9 @@ struct LevelOnDisk {
     State state = State::Missing;
     std::string name;  // the name found in the folder, whatever its case ("1-1.ENN")
     TextEncoding encoding = TextEncoding::Windows1252;
+    // Every line ends in CR LF, as the program writes them: then other bytes
+    // are other words. Otherwise a save compares the words themselves.
+    bool crLf = true;
     std::string bytes;    // as read (State::Read)
     std::string problem;  // why it is protected, Dutch, names the file
     // The file's identity, size and times when it was read or written, where
@@ -147,9 +184,13 @@ public:
     LessonRead ReadLessonAgain(int lesson, LessonLists& levels, LessonOnDisk& disk);
 
     // Writes the lists of `lesson`, all or nothing, and brings `disk` up to
-    // date. Afterwards each list is exactly what its file reads back as. A protected level is never written: while its list is empty it is
-    // left alone; once it is readable again, its words are merged with the list;
-    // otherwise the save is refused. Throws Failure (Dutch, naming the file, the
+    // date. Afterwards each list is exactly what its file reads back as. A
+    // protected level is never written: while its list is empty it is left
+    // alone; once it is readable again, its words are merged with the list;
+    // otherwise the save is refused. A level read before that cannot be read
+    // now keeps its words in its file: a move out of it is dropped (as a move
+    // of a word deleted on disk is), so no word is written twice, and the
+    // notices say which file it is. Throws Failure (Dutch, naming the file, the
     // folder and the reason); then the files on disk and the arguments are as
     // they were, but for an earlier interrupted save being finished.
     SaveReport WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk);
@@ -176,6 +217,9 @@ private:
         std::string clash;  // a second name for the same level, if any
     };
 
+    // One try of WriteLesson; `raced` when a target changed meanwhile: then
+    // nothing is written and the arguments are as they were.
+    SaveReport WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced);
     // `names`: the folder's listing; brought up to date when recovery changed it.
     std::vector<std::string> Recover(int lesson, std::vector<std::string>& names);
     std::array<NameFound, LevelCount> FindNames(int lesson, const std::vector<std::string>& names) const;

@@ -83,6 +83,18 @@ std::string ReasonTwoNames(const std::string& otherName)
            " voor hetzelfde level; hernoem of verwijder een van de twee";
 }
 
+std::string ReasonTooLarge(unsigned long long limitBytes)
+{
+    return "het is groter dan " + std::to_string(limitBytes >> 20) +
+           " MB, meer dan een woordenlijst ooit nodig heeft; het programma leest het daarom niet";
+}
+
+std::string ReasonLineTooLong(std::size_t limitBytes)
+{
+    return "er staat een regel in van meer dan " + std::to_string(limitBytes) +
+           " tekens, langer dan een woord ooit is; het is waarschijnlijk geen woordenlijst";
+}
+
 std::string SaveRefusedForProtected(const std::string& name, const std::string& folder)
 {
     return Where(name, folder) +
@@ -99,6 +111,13 @@ std::string SaveFailed(const std::string& name, const std::string& folder, int e
         english += ": " + SystemErrorText(error);
     return Where(name, folder) + " kan niet worden opgeslagen: " + advice.reason + " (" + english +
            "). " + advice.whatToDo + ". Je woorden blijven bewaard zolang het programma open is";
+}
+
+std::string KeepsChanging(const std::string& folder)
+{
+    return "De les in de map " + folder +
+           " wordt steeds door een ander programma veranderd en is daarom niet opgeslagen. Sluit "
+           "dat programma en probeer het opnieuw. Je woorden blijven bewaard zolang het programma open is";
 }
 
 std::string LeftAlone(const std::string& name, const std::string& folder)

@@ -2,6 +2,7 @@
 // are in the system's encoding (UTF-8), as the failure guard shows them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qe::storetexts {
@@ -13,6 +14,8 @@ std::string UnreadableLevel(const std::string& name, const std::string& folder,
 // Reasons for UnreadableLevel.
 std::string ReasonOfError(int error);  // an errno value; 0: not a regular file
 std::string ReasonTwoNames(const std::string& otherName);
+std::string ReasonTooLarge(unsigned long long limitBytes);
+std::string ReasonLineTooLong(std::size_t limitBytes);
 
 // A save refused because a protected level would have to be overwritten.
 std::string SaveRefusedForProtected(const std::string& name, const std::string& folder);
@@ -22,6 +25,9 @@ std::string SaveRefusedForProtected(const std::string& name, const std::string& 
 // file 1-1.enn" or "Stream write error"), added in brackets.
 std::string SaveFailed(const std::string& name, const std::string& folder, int error,
                        const std::string& platformText);
+
+// A save given up because another program kept changing the lesson's files.
+std::string KeepsChanging(const std::string& folder);
 
 // Files under the program's temporary names that it did not make or cannot use.
 std::string LeftAlone(const std::string& name, const std::string& folder);

@@ -55,6 +55,13 @@ inline constexpr QLatin1String RescueNote{
     "Deze map bevat de vijf levels van les %1 zoals ze in het programma stonden: "
     "%1-1.enn tot en met %1-5.enn. Zet ze terug door ze naar de lessenmap te "
     "kopi\xEBren terwijl Quillex Engels gesloten is.\n"};
+// Shown when the program must end and a lesson could neither be saved nor
+// rescued anywhere: %1 lesson number, %2 why. The words follow as details.
+inline constexpr QLatin1String RescueFailed{
+    "Quillex Engels moet stoppen en kon les %1 niet bewaren en ook nergens anders veiligstellen "
+    "(de lessenmap, je eigen map en de tijdelijke map van de computer zijn vol of niet te "
+    "beschrijven).\n\nReden: %2\n\nDe woorden staan hieronder bij \"Details\": kopieer ze "
+    "voordat je op OK drukt."};
 // Added to the rescue note for a level that could not be read: %1 its file.
 inline constexpr QLatin1String RescueNoteLevelUnreadable{
     "Het bestand %1 kon bij het laden niet gelezen worden: hier staan alleen de woorden die er "

@@ -90,10 +90,10 @@ public:
     std::vector<std::string> log;
     std::function<void()> onSaved;
 
-    qe::FileRead ReadAll(const std::string& path) override
+    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
     {
         log.push_back("read " + BaseName(path));
-        return FileOps::ReadAll(path);
+        return FileOps::ReadAll(path, limit);
     }
 
     std::optional<qe::FileInfo> Stat(const std::string& path, int* error) override

@@ -213,16 +213,86 @@ print_pdf() {
 }
 
 # Old files: LF-only lines, a last line without an end, a blank entry and a
-# file without "/" come back with CR LF and nothing else changed.
+# file without "/" are read, and left byte for byte as they are while their
+# words stay (only files whose words change are written, then with CR LF).
 old_files() {
   put 1-1.enn 'x/y\n\nlast/laatst'
   put 1-2.enn 'zonder streep\r'
   start_program
   key Escape
   wait_exit
-  expect_file 1-1.enn 'x/y\r\n\r\nlast/laatst\r\n'
-  expect_file 1-2.enn 'zonder streep\r\n'
+  expect_file 1-1.enn 'x/y\n\nlast/laatst'
+  expect_file 1-2.enn 'zonder streep\r'
   expect_file 1-3.enn ''
+  no_leftovers
+}
+
+# Another program rewrites level 1 with a character the program cannot hold
+# while the lesson is open, and the pupil answers its only word: the word
+# stays in that file (which is never written) and goes nowhere else.
+unreadable_while_open() {
+  put 1-1.enn 'one/een\r\n'
+  start_program
+  put 1-1.enn 'one/een\r\nice cream/\xc4\xb3sje\r\n'
+  focus "$main_window"
+  answer een
+  focus "$(wait_window '^Quillex Engels$')"   # 1-1.enn cannot be read any more
+  key Return
+  focus "$main_window"
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'one/een\r\nice cream/\xc4\xb3sje\r\n'
+  expect_file 1-2.enn ''
+  no_leftovers
+}
+
+# Starts the program on a slow share (every sync MS slower: bench/slowsync.cpp
+# of the same build, preloaded), answers "een" and presses Esc: the close saves.
+close_on_slow_share() {  # close_on_slow_share MS
+  local slow
+  slow=$(dirname "$QE_PROGRAM")/../bench/libqe_slowsync.so
+  [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
+  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS="$1"
+  focus "$main_window"
+  answer een
+  wait_idle
+  key Escape
+}
+
+# A slow network share: a word another program adds to level 1 while the
+# save waits for its syncs is kept, and so is the answer.
+edit_during_slow_save() {
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  close_on_slow_share 300
+  sleep 0.45  # the save is making its new files durable
+  printf 'teacher/leraar\r\n' >>"$lesson/1-1.enn"
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\nteacher/leraar\r\n'
+  expect_file 1-2.enn 'one/een\r\n'
+  no_leftovers
+}
+
+# A save cut off (SIGKILL) after its new files and journal, before its
+# renames; then a teacher adds a word to level 1; the next start finishes
+# the save on top of the teacher's word instead of renaming over it.
+edit_after_a_cut_off_save() {
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  local n
+  for n in 2 3 4 5; do put "1-$n.enn" ''; done  # so that the save changes two files
+  close_on_slow_share 1000
+  sleep 2.5  # two new files (0-2 s), then the folder sync (2-3 s)
+  kill -KILL "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  # A machine too slow for these times misses the moment: nothing to judge then.
+  compgen -G "$lesson/.1-save.*.journal" >/dev/null && compgen -G "$lesson/.1-2.enn.*.new" >/dev/null ||
+    skip "the save was not cut off between its journal and its renames: $(ls -A "$lesson" | tr "\n" " ")"
+  printf 'teacher/leraar\r\n' >>"$lesson/1-1.enn"
+  start_program
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\nteacher/leraar\r\n'
+  expect_file 1-2.enn 'one/een\r\n'
   no_leftovers
 }
 

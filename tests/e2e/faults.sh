@@ -161,6 +161,37 @@ dismiss_boxes() {  # dismiss_boxes WHAT
   focus "$main_window"
 }
 
+# A folder that takes no new files on a full disk: the level files are
+# rewritten in place, and the one that grows cannot be. The save puts back
+# what it rewrote and keeps no journal, so a word a teacher adds once there
+# is room again is never overwritten from it; the pupil's answer is saved
+# on top at the close.
+full_disk_in_place() {
+  mount_tmpfs 64k || skip "a small tmpfs cannot be mounted here (needs root)"
+  command -v setpriv >/dev/null || skip "setpriv is missing"
+  put 1-1.enn "$seed"
+  local n
+  for n in 2 3 4 5; do : >"$lesson/1-$n.enn"; done
+  # Every block taken; then run as nobody, for whom the folder is closed.
+  dd if=/dev/zero of="$lesson/filler" bs=1k count=1024 2>/dev/null || true
+  chmod 755 "$work"
+  chown -R 65534:65534 "$work/home" "$work/run" "$lesson"
+  chmod 555 "$lesson"
+  start_program setpriv --reuid=65534 --regid=65534 --clear-groups
+  answer_in_random_order
+  expect_failed_save "the first answer"
+  lesson_unchanged
+  rm -f "$lesson/filler"
+  printf 'teacher/leraar\r\n' >>"$lesson/1-1.enn"
+  key Escape
+  wait_exit
+  grep -q '^teacher/leraar' "$lesson/1-1.enn" || fail "the teacher's word is gone: $(cat "$lesson/1-1.enn")"
+  [ "$(lines_in 1-2.enn)" -eq 1 ] || fail "level 2 should hold the answered word"
+  local all
+  all=$(cat "$lesson"/1-?.enn | sort | tr -d '\r\n')
+  [ "$all" = "one/xteacher/leraarthree/xtwo/x" ] || fail "the words changed: $all"
+}
+
 # A FIFO where a level file should be: start-up does not hang on it, the
 # user is told, a lesson switch to a lesson with a FIFO does not hang either,
 # and it is never replaced.

@@ -185,7 +185,8 @@ rescue_on_sigterm() {
   wait_exit
   expect_file 1-1.enn 'one/een\r\ntwo/twee\r\n'
   local rescue
-  rescue=$(find "$work/home/.local/share/quillex-engels/rescue" -mindepth 1 -maxdepth 1 -printf '%p\n')
+  # The lesson folder takes new files: the rescue goes there.
+  rescue=$(find "$lesson/veiliggesteld" -mindepth 1 -maxdepth 1 -printf '%p\n')
   [ "$(printf '%s\n' "$rescue" | wc -l)" -eq 1 ] || fail "expected one rescue folder: $rescue"
   [[ "$(basename "$rescue")" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}-les1$ ]] ||
     fail "rescue folder named $(basename "$rescue")"

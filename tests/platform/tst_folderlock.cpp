@@ -32,17 +32,20 @@ public:
         ::chmod(QFile::encodeName(runtime_.path()).constData(), 0700);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state_.path()));
     }
     ~UserFolders()
     {
         qunsetenv("XDG_RUNTIME_DIR");
         qunsetenv("XDG_DATA_HOME");
+        qunsetenv("XDG_STATE_HOME");
     }
     QString runtime() const { return runtime_.path(); }
 
 private:
     QTemporaryDir runtime_;
     QTemporaryDir data_;
+    QTemporaryDir state_;
 };
 
 QStringList Hidden(const QString& folder)
@@ -73,6 +76,7 @@ private slots:
     void lockFolder();
     void foreignLockIsTakenOverOnlyWhenAsked();
     void rescueWritesEveryFileOrNothing();
+    void rescueGoesWhereItCanBeWritten();
     void rescueIsToldOnce();
 };
 
@@ -181,13 +185,56 @@ void TestFolderLock::rescueWritesEveryFileOrNothing()
     QVERIFY(!error.isEmpty());
     QCOMPARE(Hidden(qe::RescueRoot()), before);
 
-    // No room for a rescue at all.
+    // No room for a rescue at all (here, the one place given).
     ::chmod(QFile::encodeName(qe::RescueRoot()).constData(), 0555);
     error.clear();
-    QVERIFY(qe::WriteRescue(5, {{"5-1.enn", "x"}}, "", when, &error).isEmpty());
+    QVERIFY(qe::WriteRescue(5, {{"5-1.enn", "x"}}, "", when, &error, {qe::RescueRoot()}).isEmpty());
     QVERIFY(!error.isEmpty());
     ::chmod(QFile::encodeName(qe::RescueRoot()).constData(), 0755);
     QCOMPARE(Hidden(qe::RescueRoot()), before);
+}
+
+// The lesson folder first, then the state folder, then outside the home;
+// where nothing can be written, no folder is left behind.
+void TestFolderLock::rescueGoesWhereItCanBeWritten()
+{
+    UserFolders user;
+    const QDateTime when(QDate(2026, 12, 15), QTime(11, 0));
+    const QStringList roots = qe::RescueRoots("/lessen/klas 2");
+    QCOMPARE(roots, QStringList({"/lessen/klas 2/veiliggesteld", qe::RescueRoot(),
+                                 QString("/var/tmp/quillex-engels-%1/rescue").arg(::geteuid())}));
+
+    QTemporaryDir temp;
+    const QString lesson = temp.filePath("lessen"), state = temp.filePath("state"), outside = temp.filePath("buiten");
+    for (const QString& folder : {lesson, state, outside})
+        QVERIFY(QDir().mkpath(folder));
+    for (const QString& full : {lesson, state})  // a full disk, a quota: nothing may be made there
+        ::chmod(QFile::encodeName(full).constData(), 0555);
+    QString error;
+    const QString folder = qe::WriteRescue(
+        2, {{"2-1.enn", "a/b\r\n"}}, "", when, &error,
+        {lesson + "/veiliggesteld", state + "/quillex-engels/rescue", outside + "/quillex-engels/rescue"});
+    QCOMPARE(folder, outside + "/quillex-engels/rescue/2026-12-15_11-00-00-les2");
+    QCOMPARE(ReadBytes(folder + "/2-1.enn"), std::string("a/b\r\n"));
+    QCOMPARE(Hidden(lesson), QStringList());
+    QCOMPARE(Hidden(state), QStringList());
+
+    // Nowhere: the folders made on the way go again, every place's reason is told.
+    error.clear();
+    QVERIFY(qe::WriteRescue(2, {{"2-1.enn", "x"}, {"2-1.enn", "y"}}, "", when, &error,
+                            {temp.filePath("een/rescue"), temp.filePath("twee/diep/rescue")})
+                .isEmpty());
+    QCOMPARE(Hidden(temp.path()), QStringList({"buiten", "lessen", "state"}));
+    QCOMPARE(error.count("; "), 1);
+    for (const QString& full : {lesson, state})
+        ::chmod(QFile::encodeName(full).constData(), 0755);
+
+    // The next start finds a rescue in the lesson folder too.
+    const QString inLesson =
+        qe::WriteRescue(3, {{"3-1.enn", "c/d\r\n"}}, "", when, &error, {lesson + "/veiliggesteld"});
+    QCOMPARE(inLesson, lesson + "/veiliggesteld/2026-12-15_11-00-00-les3");
+    QVERIFY(qe::UntoldRescues(lesson).contains(inLesson));
+    QVERIFY(!qe::UntoldRescues().contains(inLesson));
 }
 
 void TestFolderLock::rescueIsToldOnce()

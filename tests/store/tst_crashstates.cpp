@@ -154,16 +154,31 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson_data()
 {
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("folderSyncsDropped");  // a broken disk: the exploration must catch it
-    QTest::newRow("plain folder") << "plain" << false;
-    QTest::newRow("folder that takes no new files") << "read-only" << false;
-    QTest::newRow("levels 1 and 2 linked into another folder") << "links" << false;
-    QTest::newRow("plain folder whose folder syncs do nothing") << "plain" << true;
+    // What happens after the crash, before the lesson is read: nothing, another
+    // program adds a word to level 1 ("in place", or "editor": a new file
+    // renamed over it), or two copies of the program start ("second copy":
+    // the second reads while the first recovers).
+    QTest::addColumn<QString>("afterCrash");
+    QTest::newRow("plain folder") << "plain" << false << "";
+    QTest::newRow("folder that takes no new files") << "read-only" << false << "";
+    QTest::newRow("levels 1 and 2 linked into another folder") << "links" << false << "";
+    QTest::newRow("plain folder whose folder syncs do nothing") << "plain" << true << "";
+    QTest::newRow("plain folder, a word added in place after the crash") << "plain" << false << "in place";
+    QTest::newRow("plain folder, level 1 saved by an editor after the crash") << "plain" << false << "editor";
+    QTest::newRow("folder that takes no new files, a word added after the crash")
+        << "read-only" << false << "in place";
+    QTest::newRow("linked levels, a word added in place after the crash") << "links" << false << "in place";
+    QTest::newRow("plain folder, a second copy starts after the crash") << "plain" << false << "second copy";
+    QTest::newRow("folder that takes no new files, a second copy starts after the crash")
+        << "read-only" << false << "second copy";
 }
 
 void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 {
     QFETCH(QString, setup);
     QFETCH(bool, folderSyncsDropped);
+    QFETCH(QString, afterCrash);
+    const std::string teacherWord = "teacher/leraar";
     const std::vector<std::string> words = {
         "house/huis", "tree;wood/boom", "dog/hond", "cat/kat",
         "to walk/lopen;wandelen", "red/rood", "bread/brood", "water/water",
@@ -312,11 +327,11 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     const auto stepDone = [&](std::size_t prefix) { return prefix == 0 || prefix == endOp[stepOf(prefix)]; };
 
-    // How deep to look: QE_CRASH_DEPTH=N loses up to N operations at once (2
-    // by default, fast enough for every build), and all pending ones when
+    // How deep to look: QE_CRASH_DEPTH=N loses up to N operations at once (5
+    // by default, half a second for all rows), and all pending ones when
     // there are at most N + 3; a crash during recovery loses up to N - 1.
     const char* depthText = std::getenv("QE_CRASH_DEPTH");
-    int depth = depthText && std::atoi(depthText) > 0 ? std::atoi(depthText) : 2;
+    int depth = depthText && std::atoi(depthText) > 0 ? std::atoi(depthText) : 5;
     if (setup == "links" && depth > 1)
         --depth;  // what links add is the second folder's sync: one lost operation shows it
     CrashStates::Options options;
@@ -361,6 +376,8 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     std::map<std::string, int> kinds;  // violations by step and what went wrong
     std::vector<std::string> unsettled;  // states the first read left for the second to change
     std::size_t recoveryStates = 0;      // states of a crash during recovery
+    std::size_t editsAfterCrash = 0, editsOfTornFiles = 0;  // afterCrash "in place", "editor"
+    std::size_t secondCopies = 0;  // states in which a second copy read during the first's recovery
     std::set<std::size_t> recoveredOld, recoveredNew;  // steps some crash state undid, or finished
     std::unordered_set<std::size_t> duringSeen;
     std::unordered_set<std::size_t> recoveredSeen;  // what recovery left, by step: checked further once
@@ -383,8 +400,23 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
                 allowed.push_back(without);
             }
         }
+        // After an edit following the crash: the teacher's word in level 1 on
+        // top of a lesson allowed, in any order within a level (a merge puts
+        // the words a save moved in after those on disk).
+        const bool edited = afterCrash == "in place" || afterCrash == "editor";
+        const auto sorted = [](LessonLists lesson) {
+            for (auto& list : lesson)
+                std::sort(list.begin(), list.end());
+            return lesson;
+        };
+        if (edited) {
+            for (auto& lesson : allowed) {
+                lesson[0].push_back(teacherWord);
+                lesson = sorted(lesson);
+            }
+        }
         const auto isAllowed = [&](const LessonLists& lesson) {
-            return std::find(allowed.begin(), allowed.end(), lesson) != allowed.end();
+            return std::find(allowed.begin(), allowed.end(), edited ? sorted(lesson) : lesson) != allowed.end();
         };
         const auto fail = [&](const std::string& what) {
             violations.push_back(states.Describe(state) + ": " + what);
@@ -393,10 +425,63 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
 
         MemoryFolder crashed;
         crashed.disk = std::move(disk);
+        if (edited) {
+            // The teacher opens level 1 as the crash left it and adds a word.
+            const std::string level1 = crashed.disk.Resolve(Folder + "/1-1.enn");
+            const auto bytes = crashed.disk.Get(level1);
+            const auto whole = [&](const LessonLists& lesson) {
+                return bytes && qe::ParseLevelText(*bytes) == lesson[0];
+            };
+            if (!whole(old) && !whole(now)) {
+                ++editsOfTornFiles;  // a file our crash left torn: nobody edits that
+                return;
+            }
+            const std::string text = *bytes + teacherWord + "\r\n";
+            const std::string temp = qe::test::ParentOf(level1) + "/.editor-save";
+            if (afterCrash == "editor" && crashed.disk.Create(temp, text, 0644, {}, true) == 0) {
+                QCOMPARE(crashed.disk.Rename(temp, level1), 0);
+                QCOMPARE(crashed.disk.SyncFolder(qe::test::ParentOf(level1)), 0);
+            } else {
+                QCOMPARE(crashed.disk.Overwrite(level1, text, true), 0);
+            }
+            crashed.disk.ClearLog();
+            ++editsAfterCrash;
+        }
         const MemoryDisk crashedState = crashed.disk;
         LessonLists read;
         try {
-            read = Store(crashed).Read();
+            if (afterCrash == "second copy") {
+                // The second copy reads the lesson the moment the first one
+                // makes its first change to the disk, in the middle of its recovery.
+                MemoryFolder& shared = crashed;
+                std::optional<LessonLists> second;
+                bool inSecond = false;
+                shared.disk.fault = [&](const qe::test::DiskOp&) {
+                    if (!second && !inSecond) {
+                        inSecond = true;
+                        second = Store(shared).Read();
+                        inSecond = false;
+                    }
+                    return 0;
+                };
+                Store first(shared);
+                read = first.Read();
+                shared.disk.fault = nullptr;
+                if (second) {
+                    ++secondCopies;
+                    if (!isAllowed(*second)) {
+                        fail("the second copy read " + Shown(*second) + ";" + Difference(*second, now));
+                        return;
+                    }
+                    if (Store(shared).Read() != read) {
+                        fail("after two copies recovered, the lesson reads as " + Shown(Store(shared).Read()) +
+                             ", the first copy read " + Shown(read));
+                        return;
+                    }
+                }
+            } else {
+                read = Store(crashed).Read();
+            }
         } catch (const std::exception& failure) {
             fail(std::string("reading failed: ") + failure.what());
             return;
@@ -413,7 +498,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
                  "; after a second:" + Leftovers(crashed.disk));
             return;
         }
-        (read == now ? recoveredNew : recoveredOld).insert(step);
+        ((edited ? sorted(read) == allowed.front() : read == now) ? recoveredNew : recoveredOld).insert(step);
         if (crashed.disk.Get(Folder + "/2-1.enn") != otherLesson) {
             fail("lesson 2 was touched");
             return;
@@ -483,6 +568,10 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
           "only on the second read",
           total, steps.size(), counts.combinations, counts.prefixes, counts.visited, recoveryStates, seconds,
           unsettled.size());
+    if (!afterCrash.isEmpty())
+        qInfo("after the crash: %zu states edited by another program (%zu left torn by the crash not edited), "
+              "%zu recoveries with a second copy reading in their midst",
+              editsAfterCrash, editsOfTornFiles, secondCopies);
     if (folderSyncsDropped) {
         qInfo("with the folder syncs dropped, %zu crash states break the lesson", violations.size());
         QVERIFY(!violations.empty());

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
 #include <map>
 #include <string_view>
 #include <random>
@@ -50,6 +51,8 @@ std::string Look(const QString& path)
         return "<folder>";
     if (S_ISFIFO(st.st_mode))
         return "<fifo>";
+    if (st.st_size > (1 << 20))
+        return "<" + std::to_string(st.st_size) + " bytes>";
     return ReadBytes(path);
 }
 
@@ -70,6 +73,21 @@ struct Row {
     bool coUser = false;                            // the folder's files are someone else's
     bool closedFolder = false;                      // the folder takes no new files
     bool merged = false;                            // the save reports outside changes
+    // Another program, while the save syncs the lesson folder (a slow share):
+    // the moment between the save's look at the files and its renames.
+    std::function<void(QDir&)> duringSync;
+};
+
+// Runs `during` at the first sync of a folder, as if it took a while.
+class SlowSyncOps : public qe::FileOps {
+public:
+    std::function<void()> during;
+    int SyncFolder(const std::string& folder) override
+    {
+        if (during)
+            std::exchange(during, nullptr)();
+        return FileOps::SyncFolder(folder);
+    }
 };
 
 }  // namespace
@@ -125,6 +143,27 @@ void TestFolders::foldersAsFound_data()
     QTest::newRow("utf-16 (Unicode)") << Row{
         [](QDir& dir) { Add(dir, "1-1.enn", Utf16Le(u"café/koffie\r\n")); }, AddNewPair, {},
         {{"1-1.enn", Utf16Le(u"café/koffie\r\nnew/nieuw\r\n")}}, {"caf\xE9/koffie"}};
+    // A lesson keeps one encoding: a level made or filled for the first time
+    // takes the encoding of the lesson's other files.
+    QTest::newRow("new level of a utf-8 lesson") << Row{
+        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\nthee/tea\n"); }, MoveFirstUp, {},
+        {{"1-1.enn", "thee/tea\r\n"}, {"1-2.enn", "caf\xC3\xA9/koffie\r\n"}, {"1-3.enn", ""}},
+        {"caf\xE9/koffie", "thee/tea"}};
+    QTest::newRow("plain ASCII level of a utf-8 lesson with byte order marks") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\n");
+            Add(dir, "1-2.enn", "tea/thee\r\n");
+            Add(dir, "1-3.enn", "\xEF\xBB\xBF" "na\xC3\xAFve/naief\r\n");
+        },
+        MoveFirstUp, {},
+        {{"1-1.enn", "\xEF\xBB\xBF"}, {"1-2.enn", "\xEF\xBB\xBF" "tea/thee\r\ncaf\xC3\xA9/koffie\r\n"}},
+        {"caf\xE9/koffie"}};
+    QTest::newRow("new level of a lesson in two encodings") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\r\n");
+            Add(dir, "1-3.enn", "na\xEFve/naief\r\n");
+        },
+        MoveFirstUp, {}, {{"1-2.enn", "caf\xE9/koffie\r\n"}}, {"caf\xE9/koffie"}};
     QTest::newRow("a character Windows-1252 lacks") << Row{
         [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
@@ -140,6 +179,57 @@ void TestFolders::foldersAsFound_data()
     QTest::newRow("words moved into a protected level") << Row{
         [](QDir& dir) { Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n")); }, MoveToLevel2, {},
         {{"1-2.enn", Utf16Le(u"ŝ/s\r\n")}, {"1-1.enn", "<missing>"}}, {}, {"1-2.enn", "niet opgeslagen"}, true};
+
+    // A level that cannot be read any more when the lesson is saved keeps its
+    // words: none of them is written to another level (which is made empty,
+    // as every level of a saved lesson is), nothing is doubled.
+    const auto oneWord = [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\n"); };
+    QTest::newRow("emptied level rewritten with a character Windows-1252 lacks") << Row{
+        oneWord, MoveFirstUp,
+        [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"); },
+        {{"1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"}, {"1-2.enn", ""}}, {"one/een"},
+        {"1-1.enn"}};
+    QTest::newRow("emptied level given a second name") << Row{
+        oneWord, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.ENN", "one/een\r\n"); },
+        {{"1-1.enn", "one/een\r\n"}, {"1-1.ENN", "one/een\r\n"}, {"1-2.enn", ""}}, {"one/een"},
+        {"1-1.ENN"}};
+    QTest::newRow("two levels turn unreadable, a word moved out of each") << Row{
+        lesson,
+        [](qe::DrillState& state) {
+            MoveFirstUp(state);  // a/b 1 -> 2
+            state.Levels[2].push_back(state.Levels[1].front());  // e/f 2 -> 3
+            state.Levels[1].erase(state.Levels[1].begin());
+        },
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n");
+            Add(dir, "1-2.Enn", "e/f\r\n");
+        },
+        {{"1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.Enn", "e/f\r\n"},
+         {"1-3.enn", ""}},
+        {"a/b", "c/d"}, {"1-1.enn", "1-2.Enn"}};
+    QTest::newRow("a word moved into a level that turned unreadable") << Row{
+        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-2.ENN", "g/h\r\n"); },
+        {{"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.ENN", "g/h\r\n"}}, {"a/b", "c/d"},
+        {"1-2.enn"}, true};
+
+    // Limits: a file too large to be a word list is not read at all, one with
+    // a line too long to be a word is not used; neither is ever written.
+    QTest::newRow("a level file of 2 GB (sparse)") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, "1-2.enn", "");
+            QVERIFY(::truncate(QFile::encodeName(dir.filePath("1-2.enn")).constData(), 2147483648) == 0);
+        },
+        AddNewPair, {}, {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "<2147483648 bytes>"}}, {"a/b"},
+        {"groter dan 64 MB"}};
+    QTest::newRow("a line longer than a word can be") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\n");
+            Add(dir, "1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n");
+        },
+        AddNewPair, {},
+        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n"}}, {"a/b"},
+        {"regel in van meer dan 4096 tekens"}};
 
     // Names as Windows writes them.
     QTest::newRow("upper-case name") << Row{
@@ -232,6 +322,37 @@ void TestFolders::foldersAsFound_data()
     QTest::newRow("level file deleted") << Row{
         lesson, MoveFirstUp, [](QDir& dir) { dir.remove("1-2.enn"); },
         {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+    // Only files whose words change are written, whatever their line ends.
+    const auto moveToLevel3 = [](qe::DrillState& state) {
+        state.Levels[2].push_back(state.Levels[0].front());
+        state.Levels[0].erase(state.Levels[0].begin());
+    };
+    for (const auto& [what, bytes] : {std::pair{"LF line ends", "e/f\ng/h\n"}, std::pair{"CR line ends, none after the last line", "e/f\rg/h"}}) {
+        const std::string level2 = bytes;
+        QTest::newRow(qPrintable(QString("a level whose words stay, with %1").arg(what))) << Row{
+            [level2](QDir& dir) {
+                Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
+                Add(dir, "1-2.enn", level2);
+            },
+            moveToLevel3, {}, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", level2}, {"1-3.enn", "a/b\r\n"}}, {"a/b", "c/d"}};
+    }
+
+    // Another program adds a word while the save waits for the folder sync:
+    // the save looks again before its renames and merges.
+    const auto teacherAdds = [](QDir& dir) { Add(dir, "1-1.enn", "a/b\r\nc/d\r\nteacher/leraar\r\n"); };
+    QTest::newRow("entry added while the save syncs") << Row{
+        lesson, MoveFirstUp, {},
+        {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, false, true, teacherAdds};
+    QTest::newRow("entry added while the save syncs, folder closed for new files") << Row{
+        [](QDir& dir) {
+            Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
+            for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
+                Add(dir, name, "");
+        },
+        MoveFirstUp, {}, {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {},
+        false, false, true, true, teacherAdds};
+
     QTest::newRow("level file created") << Row{
         lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-3.enn", "g/h\r\n"); },
         {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}, {"1-3.enn", "g/h\r\n"}}, {"a/b", "c/d"}, {},
@@ -248,7 +369,11 @@ void TestFolders::foldersAsFound()
     const QStringList found = dir.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot);
 
     CoUserOps coUser;
-    qe::LessonFiles files(temp.path().toStdString(), row.coUser ? &coUser : nullptr,
+    SlowSyncOps slowSync;
+    if (row.duringSync)
+        slowSync.during = [&] { row.duringSync(dir); };
+    qe::LessonFiles files(temp.path().toStdString(),
+                          row.coUser ? static_cast<qe::FileOps*>(&coUser) : row.duringSync ? &slowSync : nullptr,
                           state.path().toStdString());
     qe::DrillState drill;
     std::vector<std::string> told;
@@ -284,7 +409,7 @@ void TestFolders::foldersAsFound()
         std::string want = expected;
         if (const auto at = want.find('%'); at != std::string::npos)
             want.replace(at, 1, temp.path().toStdString());
-        QCOMPARE(Look(dir.filePath(name)), want);
+        QCOMPARE(QString::fromStdString(name.toStdString() + ": " + Look(dir.filePath(name))), QString::fromStdString(name.toStdString() + ": " + want));
     }
     // Every name told about is in a message, and nothing else is told.
     QCOMPARE(told.size(), std::size_t(row.told.size()));
@@ -303,11 +428,11 @@ void TestFolders::failedFirstLoadNeverWritesOverTheLesson()
     class ThrowingOps : public qe::FileOps {
     public:
         bool fail = true;
-        qe::FileRead ReadAll(const std::string& path) override
+        qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
         {
             if (fail && path.find("/1-2.enn") != std::string::npos)
                 throw std::bad_alloc();
-            return FileOps::ReadAll(path);
+            return FileOps::ReadAll(path, limit);
         }
     } ops;
     QTemporaryDir temp;

@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <new>
 #include <sys/stat.h>
 
@@ -37,12 +39,24 @@ public:
     int failure = ENOSPC;
     std::function<bool(const std::string&)> throwOnRead;  // true: this read runs out of memory
     std::function<void(const std::string&, std::string_view)> onCreate;  // sees what is created
+    // Rewriting this file in place fails (`failure`) after cutting it short,
+    // as a write on a full disk may.
+    std::function<bool(const std::string&, std::string_view)> failOverwrite;
 
-    qe::FileRead ReadAll(const std::string& path) override
+    int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override
+    {
+        if (failOverwrite && failOverwrite(path, bytes)) {
+            FileOps::OverwriteFile(path, bytes.substr(0, bytes.size() / 2), sync);
+            return failure;
+        }
+        return FileOps::OverwriteFile(path, bytes, sync);
+    }
+
+    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
     {
         if (throwOnRead && throwOnRead(path))
             throw std::bad_alloc();
-        return FileOps::ReadAll(path);
+        return FileOps::ReadAll(path, limit);
     }
     int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
                    std::optional<std::uint32_t> gid, bool sync) override
@@ -69,6 +83,14 @@ std::string JournalFor(const QString& folder, int lesson,
         entry.temp = (folder + "/.").toStdString() + level + ".t0k3n.new";
         entry.size = bytes.size();
         entry.checksum = qe::Checksum(bytes);
+        // What the level file holds now, as the save saw it.
+        entry.priorKnown = true;
+        entry.priorExists = QFileInfo(folder + '/' + QString::fromStdString(level)).isFile();
+        if (entry.priorExists) {
+            const std::string prior = ReadBytes(folder + '/' + QString::fromStdString(level));
+            entry.priorSize = prior.size();
+            entry.priorChecksum = qe::Checksum(prior);
+        }
         journal.entries.push_back(entry);
     }
     return qe::FormatJournal(journal);
@@ -106,8 +128,14 @@ private slots:
     void readOnlyFileFailsAndKeepsEverything();
     void failedWriteLeavesOldFilesWhole_data();
     void failedWriteLeavesOldFilesWhole();
+    void failedInPlaceSavePutsBackWhatItRewrote_data();
+    void failedInPlaceSavePutsBackWhatItRewrote();
     void interruptedSaveIsFinishedOrUndone();
     void unfinishableSaveKeepsItsNewFiles();
+    void stateJournalStaysWhileItCannotBeApplied();
+    void coUsersFileUnderARenamedTempNameIsLeftAlone();
+    void interruptedSaveMergesALaterEdit_data();
+    void interruptedSaveMergesALaterEdit();
     void unreadableLevelIsLeftAlone();
     void unreadableLevelWithNewWordsRefusesToSave();
     void unreadableLevelThatBecomesReadableIsMerged();
@@ -386,6 +414,68 @@ void TestStore::failedWriteLeavesOldFilesWhole()
     QCOMPARE(ReadBytes(dir.filePath("1-4.enn")), std::string("e/f\r\na/b\r\n"));
 }
 
+void TestStore::failedInPlaceSavePutsBackWhatItRewrote_data()
+{
+    QTest::addColumn<QString>("failingFile");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    // The level that grows is rewritten first, then the one that shrinks.
+    QTest::newRow("disk full at the level that grows") << "1-2.enn" << ENOSPC << "de schijf is vol";
+    QTest::newRow("write error at the level that shrinks") << "1-1.enn" << EIO << "de schijf meldt een fout";
+}
+
+// A folder that takes no new files, so the files are rewritten in place:
+// a save that fails part-way leaves every file as it was and no journal,
+// and an edit made afterwards is never overwritten by a later read.
+void TestStore::failedInPlaceSavePutsBackWhatItRewrote()
+{
+    QFETCH(QString, failingFile);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QTemporaryDir state;
+    const std::map<std::string, std::string> old{
+        {"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-3.enn", ""}, {"1-4.enn", ""}, {"1-5.enn", ""}};
+    for (const auto& [name, bytes] : old)
+        WriteBytes(dir.filePath(QString::fromStdString(name)), bytes);
+    FaultyOps ops;
+    ops.failure = error;
+    std::vector<std::string> rewritten;
+    bool failed = false;  // only the first time: putting it back works
+    ops.failOverwrite = [&](const std::string& path, std::string_view bytes) {
+        rewritten.push_back(path.substr(path.rfind('/') + 1) + ": " + std::string(bytes));
+        if (failed || !path.ends_with("/" + failingFile.toStdString()))
+            return false;
+        return failed = true;
+    };
+    qe::LessonFiles files(dir.path().toStdString(), &ops, state.path().toStdString());
+    qe::DrillState drill;
+    qe::LoadLesson(drill, files, 0, 0);
+    drill.Levels[1].push_back(drill.Levels[0].front());
+    drill.Levels[0].erase(drill.Levels[0].begin());
+    const auto inMemory = drill.Levels;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+    QString told;
+    try {
+        qe::SaveLesson(drill, files);
+    } catch (const qe::Failure& failure) {
+        told = QString::fromUtf8(failure.what());
+    }
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    QVERIFY2(told.contains(failingFile) && told.contains(message), qPrintable(told));
+    QCOMPARE(drill.Levels, inMemory);
+    QCOMPARE(rewritten.front(), std::string("1-2.enn: e/f\r\na/b\r\n"));
+    for (const auto& [name, bytes] : old)
+        QCOMPARE(ReadBytes(dir.filePath(QString::fromStdString(name))), bytes);
+    QCOMPARE(FilesIn(state.path()), QStringList());
+
+    // There is room again; a teacher adds a word; the next read keeps it.
+    ops.failOverwrite = nullptr;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\nteacher/leraar\r\n");
+    qe::LessonFiles again(dir.path().toStdString(), nullptr, state.path().toStdString());
+    QCOMPARE(again.ReadLesson(1).levels[0], LevelList({"a/b", "c/d", "teacher/leraar"}));
+}
+
 void TestStore::interruptedSaveIsFinishedOrUndone()
 {
     QTemporaryDir dir;
@@ -431,6 +521,120 @@ void TestStore::interruptedSaveIsFinishedOrUndone()
     WriteBytes(dir.filePath(".5-save.j.journal"), journal);
     QCOMPARE(files.ReadLevel(5, 1).entries, LevelList{"x/y"});
     QCOMPARE(FilesIn(dir.path()), QStringList({"5-1.enn", "5-2.enn"}));
+}
+
+void TestStore::interruptedSaveMergesALaterEdit_data()
+{
+    QTest::addColumn<std::string>("edited");  // level 1 as another program left it after the crash
+    QTest::addColumn<LevelList>("level1");    // level 1 after the next start
+    QTest::addColumn<LevelList>("level2");
+    // The save moved a/b from level 1 to level 2.
+    QTest::newRow("a word added at the end")
+        << std::string("a/b\r\nc/d\r\nteacher/leraar\r\n") << LevelList{"c/d", "teacher/leraar"}
+        << LevelList{"e/f", "a/b"};
+    QTest::newRow("a word changed, same size")
+        << std::string("a/b\r\nc/e\r\n") << LevelList{"c/e"} << LevelList{"e/f", "a/b"};
+    // The teacher rewrote the moved word's line: the teacher's line stays
+    // where the teacher put it, the moved word goes where the save put it.
+    QTest::newRow("the moved word's line rewritten")
+        << std::string("a/B\r\nc/d\r\n") << LevelList{"a/B", "c/d"} << LevelList{"e/f", "a/b"};
+}
+
+// A save cut off after its journal and folder sync, before its renames; then
+// a teacher edits level 1; the next start finishes the save on top of the
+// teacher's edit instead of renaming the save's level 1 over it.
+void TestStore::interruptedSaveMergesALaterEdit()
+{
+    QFETCH(std::string, edited);
+    QFETCH(LevelList, level1);
+    QFETCH(LevelList, level2);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "e/f\r\n");
+    WriteBytes(dir.filePath(".1-1.enn.t0k3n.new"), "c/d\r\n");
+    WriteBytes(dir.filePath(".1-2.enn.t0k3n.new"), "e/f\r\na/b\r\n");
+    WriteBytes(dir.filePath(".1-save.j.journal"),
+               JournalFor(dir.path(), 1, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}));
+    WriteBytes(dir.filePath("1-1.enn"), edited);
+
+    qe::LessonFiles files(dir.path().toStdString());
+    const qe::LessonRead read = files.ReadLesson(1);
+    QCOMPARE(read.levels[0], level1);
+    QCOMPARE(read.levels[1], level2);
+    QVERIFY(read.notices.empty());
+    QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn"}));
+}
+
+// A journal with the bytes (a folder that takes no new files) whose rewrite
+// fails at the next start stays, so that a later start can finish it.
+void TestStore::stateJournalStaysWhileItCannotBeApplied()
+{
+    QTemporaryDir dir, state;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
+    qe::Journal journal;
+    journal.sequence = 1;
+    journal.lesson = 1;
+    qe::JournalEntry entry;
+    entry.kind = qe::JournalEntry::Kind::Data;
+    entry.target = QDir(dir.path()).canonicalPath().toStdString() + "/1-1.enn";
+    entry.data = "a/b\r\nc/d\r\n";
+    entry.size = entry.data.size();
+    entry.checksum = qe::Checksum(entry.data);
+    entry.priorKnown = entry.priorExists = true;
+    entry.prior = "a/b\r\n";
+    entry.priorSize = entry.prior.size();
+    entry.priorChecksum = qe::Checksum(entry.prior);
+    journal.entries.push_back(entry);
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(qe::Checksum(QDir(dir.path()).canonicalPath().toStdString())));
+    const QString name = QString(hash) + "-1.t0k3n.journal";
+    WriteBytes(state.filePath(name), qe::FormatJournal(journal));
+
+    ::chmod(QFile::encodeName(dir.filePath("1-1.enn")).constData(), 0444);
+    {
+        qe::LessonFiles files(dir.path().toStdString(), nullptr, state.path().toStdString());
+        const qe::LessonRead read = files.ReadLesson(1);
+        QCOMPARE(read.notices.size(), std::size_t(1));
+        QVERIFY2(read.notices[0].find("1-1.enn") != std::string::npos, read.notices[0].c_str());
+    }
+    QCOMPARE(FilesIn(state.path()), QStringList({name}));
+    ::chmod(QFile::encodeName(dir.filePath("1-1.enn")).constData(), 0644);
+    qe::LessonFiles files(dir.path().toStdString(), nullptr, state.path().toStdString());
+    QCOMPARE(files.ReadLesson(1).levels[0], LevelList({"a/b", "c/d"}));
+    QCOMPARE(FilesIn(state.path()), QStringList());
+}
+
+// A save cut off between its two renames; another user then plants a file
+// under the name of the temporary file already renamed. It is never used
+// (it would become level 1); the save is finished all the same.
+void TestStore::coUsersFileUnderARenamedTempNameIsLeftAlone()
+{
+    class PlantedOps : public qe::FileOps {
+    public:
+        std::optional<qe::FileInfo> Lstat(const std::string& path, int* error) override
+        {
+            auto info = FileOps::Lstat(path, error);
+            if (info && path.ends_with("/.1-1.enn.t0k3n.new"))
+                info->uid += 1;  // another user's
+            return info;
+        }
+    } ops;
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "");
+    WriteBytes(dir.filePath(".1-save.j.journal"),
+               JournalFor(dir.path(), 1, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}));
+    WriteBytes(dir.filePath("1-1.enn"), "c/d\r\n");  // renamed before the cut
+    WriteBytes(dir.filePath(".1-2.enn.t0k3n.new"), "a/b\r\n");
+    WriteBytes(dir.filePath(".1-1.enn.t0k3n.new"), "homework/huiswerk\r\n");  // planted
+
+    qe::LessonFiles files(dir.path().toStdString(), &ops);
+    const qe::LessonRead read = files.ReadLesson(1);
+    QCOMPARE(read.levels[0], LevelList{"c/d"});
+    QCOMPARE(read.levels[1], LevelList{"a/b"});
+    QVERIFY(!read.notices.empty() && read.notices[0].find(".1-1.enn.t0k3n.new") != std::string::npos);
+    QCOMPARE(ReadBytes(dir.filePath(".1-1.enn.t0k3n.new")), std::string("homework/huiswerk\r\n"));
 }
 
 void TestStore::unfinishableSaveKeepsItsNewFiles()

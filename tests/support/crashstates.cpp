@@ -14,6 +14,11 @@ std::vector<Loss> WaysToLose(const DiskOp& op)
     if (op.kind != DiskOp::Kind::Write)
         return {Loss::Whole};
     std::vector<Loss> ways{Loss::Whole};
+    // A file rewritten with the very bytes it holds (its size set to what it
+    // is, the same bytes written over) holds them whatever part of the write
+    // reaches the disk: as when two copies of the program finish one save.
+    if (op.bytes == op.before)
+        return ways;
     if (!op.before.empty() && !op.bytes.empty())
         ways.push_back(Loss::Emptied);
     if (op.bytes.size() >= 2 && op.bytes.substr(0, op.bytes.size() / 2) != op.before)

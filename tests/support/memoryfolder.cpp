@@ -264,6 +264,11 @@ int MemoryDisk::Change(DiskOp op, const std::string* tornBytes)
     if (fault) {
         if (const int error = fault(op))
             return error;
+        // The hook may have changed the disk (another program at work): a
+        // write replaces what the file holds now.
+        if (op.kind == DiskOp::Kind::Write)
+            if (const auto it = inodes_.find(op.inode); it != inodes_.end())
+                op.before = it->second.data;
     }
     if (opsBeforeKill == -2)
         throw Killed{};

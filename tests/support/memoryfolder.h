@@ -13,6 +13,8 @@
 
 #include "store/fileops.h"
 
+#include <cerrno>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -163,7 +165,13 @@ class MemoryFolder : public FileOps {
 public:
     MemoryDisk disk;
 
-    FileRead ReadAll(const std::string& path) override { return disk.Read(path); }
+    FileRead ReadAll(const std::string& path, std::uint64_t limit) override
+    {
+        FileRead read = disk.Read(path);
+        if (read.status == ReadStatus::Read && read.bytes.size() > limit)
+            return {ReadStatus::Unreadable, {}, EFBIG, {}};
+        return read;
+    }
     std::optional<FileInfo> Lstat(const std::string& path, int* error) override { return disk.Lstat(path, error); }
     std::optional<FileInfo> Stat(const std::string& path, int* error) override { return disk.Stat(path, error); }
     std::vector<std::string> ListFolder(const std::string& folder) override { return disk.List(folder); }

@@ -232,9 +232,9 @@ void TestMainWindow::closeWithFailingSaveStaysOpen()
 void TestMainWindow::sessionEndWithFailingSaveRescuesLesson()
 {
     QTemporaryDir dir;
-    QTemporaryDir data;
-    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    QTemporaryDir data;  // the state folder: the lesson folder takes no new files
+    const QByteArray oldDataHome = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(data.path()));
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
     Window window(dir.path());
     TQuillexEn& w = *window.w;
@@ -243,9 +243,10 @@ void TestMainWindow::sessionEndWithFailingSaveRescuesLesson()
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
     w.SaveForSessionEnd();
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-    qputenv("XDG_DATA_HOME", oldDataHome);
+    qputenv("XDG_STATE_HOME", oldDataHome);
 
     QVERIFY(shownFailures.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
     QVERIFY(!w.isVisible());
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nc/d\r\n"));
     const QDir rescueRoot(data.filePath("quillex-engels/rescue"));

@@ -29,10 +29,10 @@ namespace {
 class CountingOps : public qe::FileOps {
 public:
     QStringList reads;
-    qe::FileRead ReadAll(const std::string& path) override
+    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
     {
         reads << QString::fromStdString(path.substr(path.rfind('/') + 1));
-        return FileOps::ReadAll(path);
+        return FileOps::ReadAll(path, limit);
     }
 };
 

@@ -208,6 +208,11 @@ void TQuillexEn::BuildControls()
     tlNederlands = Label(Groept, "tlNederlands", 8, 40, 106, 13, qe::CaptionDutchTranslation);
     teEngels = Make<QLineEdit>(Groept, "teEngels", 120, 16, 329, 21);
     teNederlands = Make<QLineEdit>(Groept, "teNederlands", 120, 40, 329, 21);
+    // A pair is one line of its level file, which the store reads only up to
+    // qe::MaxLineBytes: each side gets at most a third of that (a character
+    // is one byte there; "/" joins the sides).
+    for (QLineEdit* side : {teEngels, teNederlands})
+        side->setMaxLength(static_cast<int>(qe::MaxLineBytes / 3));
     tlEngels->setBuddy(teEngels);
     tlNederlands->setBuddy(teNederlands);
     tbToevoegen = Button(Groept, "tbToevoegen", 456, 16, 89, 45, qe::ButtonAdd);
@@ -545,15 +550,25 @@ bool TQuillexEn::RescueLesson(const QString& failure)
             .arg(qe::FailureText(failure), folder, now.toString(QStringLiteral("d-M-yyyy HH:mm:ss"))) +
         unreadable;
     QString error;
-    const QString rescue = qe::WriteRescue(lesson, files, note, now, &error);
+    const QString rescue =
+        qe::WriteRescue(lesson, files, note, now, &error, qe::RescueRoots(QString::fromStdString(files_.folder())));
     if (rescue.isEmpty()) {
-        // The last place left: the session's log keeps the words.
+        // The last places left: the session's log, and the screen, where
+        // the pupil can copy the words before the program ends.
         std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard en niet veiliggesteld worden (%s; %s).\n",
                      lesson, qPrintable(failure), qPrintable(error));
+        QString words;
         for (const auto& [name, bytes] : files) {
             std::fprintf(stderr, "--- %s\n", qPrintable(name));
             std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+            words += QStringLiteral("--- %1\n").arg(name) +
+                     qe::FromWindows1252(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         }
+        QMessageBox box(QMessageBox::Critical, windowTitle(),
+                        QString(qe::RescueFailed).arg(lesson).arg(qe::FailureText(failure)), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("rescueFailed"));
+        box.setDetailedText(words);
+        box.exec();
         return false;
     }
     std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
@@ -639,8 +654,13 @@ void TQuillexEn::ClearAnswer()
 
 void TQuillexEn::ShowWord(const std::string& word)
 {
-    osWoord->setText(qe::FromWindows1252(word));
-    announcer->Word(osWoord->text());
+    // A word longer than the field ends in an ellipsis; the whole of it is
+    // the tooltip, and a screen reader hears it whole.
+    const QString text = qe::FromWindows1252(word);
+    const QString shown = osWoord->fontMetrics().elidedText(text, Qt::ElideRight, osWoord->contentsRect().width());
+    osWoord->setText(shown);
+    osWoord->setToolTip(shown == text ? QString() : text);
+    announcer->Word(text);
 }
 
 void TQuillexEn::ShowPreviousTranslation(const std::string& text)
