@@ -1,5 +1,7 @@
 // Quillex Engels: start-up and shutdown.
+#include "app/locktexts.h"
 #include "app/startup.h"
+#include "platform/failureguard.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
 #include "platform/folderlock.h"
@@ -30,7 +32,7 @@ int main(int argc, char** argv)
     // One program per lesson folder, locked before the first level file is
     // read and released after the last save (when `lock` goes, at the end).
     qe::TQuillexEn* front = nullptr;
-    qe::FolderLock lock(QStringLiteral("."));
+    qe::FolderLock lock(QStringLiteral("."), qe::LockTimesFromEnvironment());
     if (!qe::TakeLessonFolder(lock))
         return 0;
     lock.ListenForLaterCopies([&front] {
@@ -46,6 +48,26 @@ int main(int argc, char** argv)
         std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<qe::TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
+
+    // Another computer may take the folder over (this one froze, or lost the
+    // network drive for minutes): before every save the lock must still be
+    // this copy's; once it is not, nothing more is written there, the words
+    // go to a rescue folder and the program ends.
+    const auto endAfterLockLost = [mainWindow, &lock] {
+        const QString rescue = mainWindow->StopSaving(QString::fromUtf8(qe::locktexts::LostReason));
+        qe::TellLockLost(mainWindow, lock.Successor(), rescue, lock.canonicalFolder());
+        mainWindow->close();
+        QCoreApplication::exit(rescue.isEmpty() ? 1 : 0);
+    };
+    lock.StartHeartbeat([mainWindow, endAfterLockLost] {
+        QTimer::singleShot(0, mainWindow, endAfterLockLost);
+    });
+    mainWindow->lessonFiles().SetFolderGuard({[&lock] {
+                                                  // One look at the lock serves a save and the read after it.
+                                                  if (!lock.StillOurs(std::chrono::seconds(1)))
+                                                      throw qe::SilentFailure(qe::locktexts::LostReason);
+                                              },
+                                              lock.lockedInFolder()});
 
     // Ending the session or being told to stop never waits for the user: the
     // lesson in use is saved, or rescued when that fails, and the program ends.

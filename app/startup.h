@@ -2,16 +2,22 @@
 // before the first level file is read, and the notice of rescued lessons.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace qe {
 
 class FolderLock;
+struct LockHolder;
 
 // Takes the lock of the lesson folder. False when the program must end
 // without touching a file: a copy of this user on this computer was asked to
 // come to the front, or the user was told who uses the folder.
 bool TakeLessonFolder(FolderLock& lock);
+
+// Tells the user that another copy took the lesson folder over (`successor`)
+// and where this copy's words were rescued (empty: nowhere).
+void TellLockLost(QWidget* parent, const LockHolder& successor, const QString& rescue, const QString& folder);
 
 // Tells the user, once for each, where the lessons rescued at the end of an
 // earlier session are.

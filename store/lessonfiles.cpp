@@ -144,6 +144,8 @@ LessonFiles::~LessonFiles()
 
 void LessonFiles::Flush()
 {
+    if (!pending_.empty() && guard_.mayWrite)
+        guard_.mayWrite();
     for (const auto& pending : pending_) {
         bool synced = true;
         for (const auto& folder : pending.folders)
@@ -354,7 +356,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     std::vector<Step> steps;
     for (const auto& entry : journal.entries) {
         if (const auto temp = ops_->Lstat(entry.temp)) {
-            if (temp->kind != FileKind::Regular || temp->uid != user) {
+            if (!MayRecover(FolderOf(entry.temp), *temp, user)) {
                 steps.push_back(Step::Foreign);
                 continue;
             }
@@ -420,6 +422,13 @@ void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std
     }
 }
 
+bool LessonFiles::MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const
+{
+    if (info.kind != FileKind::Regular)
+        return false;
+    return info.uid == user || (guard_.lockHeld && folder == folder_);
+}
+
 std::vector<std::string> LessonFiles::Recover(int lesson)
 {
     auto names = ops_->ListFolder(folder_);
@@ -428,6 +437,8 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
 
 std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::string>& names)
 {
+    if (guard_.mayWrite)
+        guard_.mayWrite();
     std::vector<std::string> notices;
     bool changed = false;  // the folder, so that `names` must be listed again
     stuck_.clear();
@@ -451,7 +462,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         const auto info = ops_->Lstat(path);
         if (!info)
             return;
-        if (info->kind != FileKind::Regular || info->uid != user) {
+        if (!MayRecover(folder, *info, user)) {
             notices.push_back(storetexts::LeftAlone(name, folder == folder_ ? shownFolder_ : folder));
             return;
         }
@@ -513,7 +524,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         const auto info = ops_->Lstat(path);
         if (!info)
             continue;
-        if (kind == TempName::Ours && info->kind == FileKind::Regular && info->uid == user) {
+        if (kind == TempName::Ours && MayRecover(folder_, *info, user)) {
             ops_->Remove(path);
             changed = true;
         } else {

@@ -23,6 +23,10 @@ std::string SaveRefusedForProtected(const std::string& name, const std::string& 
 std::string SaveFailed(const std::string& name, const std::string& folder, int error,
                        const std::string& platformText);
 
+// A note for the log, once a run: the file system cannot sync a folder (an
+// older SMB server, some NAS); saves go on without it.
+std::string FolderSyncUnsupported(const std::string& folder, int error);
+
 // Files under the program's temporary names that it did not make or cannot use.
 std::string LeftAlone(const std::string& name, const std::string& folder);
 

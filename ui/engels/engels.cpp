@@ -488,6 +488,12 @@ void TQuillexEn::BringToFront()
         qe::BringWindowToFront(modal);
 }
 
+QString TQuillexEn::StopSaving(const QString& reason)
+{
+    ended_ = true;
+    return RescueLesson(reason) ? rescueFolder_ : QString();
+}
+
 bool TQuillexEn::SaveWithoutAsking(QString& failure)
 {
     try {
@@ -539,6 +545,7 @@ bool TQuillexEn::RescueLesson(const QString& failure)
     std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
                  qPrintable(failure), qPrintable(rescue));
     rescued_ = state.Levels;
+    rescueFolder_ = rescue;
     return true;
 }
 

@@ -119,6 +119,14 @@ public slots:
     void SaveBeforeQuit();
     // A later copy started on this folder: this window comes to the front.
     void BringToFront();
+    // This copy may no longer write in the lesson folder (another computer
+    // took it over): nothing more is saved, the lists in memory go to a
+    // rescue folder, which is returned (empty when that failed too), and
+    // every close is accepted from now on.
+    QString StopSaving(const QString& reason);
+
+    // The lesson files, for the lock of their folder to guard.
+    qe::LessonFiles& lessonFiles() { return files_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -166,6 +174,7 @@ private:
     bool firstShow_ = true;
     bool ended_ = false;                       // EndSession ran: every close is accepted
     std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder
+    QString rescueFolder_;                     // where they went
 };
 
 }  // namespace qe
