@@ -40,19 +40,25 @@ int main(int argc, char** argv)
             front->BringToFront();
     });
 
+    // Another computer may take the folder over (this one froze, or lost the
+    // network drive for minutes): before every save the lock must still be
+    // this copy's; once it is not, nothing more is written there, the words
+    // go to a rescue folder and the program ends.
+    const qe::FolderGuard guard{[&lock] {
+                                    // One look at the lock serves a save and the read after it.
+                                    if (!lock.StillOurs(std::chrono::seconds(1)))
+                                        throw qe::SilentFailure(qe::locktexts::LostReason);
+                                },
+                                lock.lockedInFolder()};
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.
-    auto QuillexEn = std::make_unique<qe::TQuillexEn>();
+    auto QuillexEn = std::make_unique<qe::TQuillexEn>(QStringLiteral("."), nullptr, guard);
     qe::TQuillexEn* mainWindow = QuillexEn.get();
     auto PrintSettings = std::make_unique<qe::TPrintSettings>(
         std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<qe::TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
 
-    // Another computer may take the folder over (this one froze, or lost the
-    // network drive for minutes): before every save the lock must still be
-    // this copy's; once it is not, nothing more is written there, the words
-    // go to a rescue folder and the program ends.
     const auto endAfterLockLost = [mainWindow, &lock] {
         const QString rescue = mainWindow->StopSaving(QString::fromUtf8(qe::locktexts::LostReason));
         qe::TellLockLost(mainWindow, lock.Successor(), rescue, lock.canonicalFolder());
@@ -62,12 +68,6 @@ int main(int argc, char** argv)
     lock.StartHeartbeat([mainWindow, endAfterLockLost] {
         QTimer::singleShot(0, mainWindow, endAfterLockLost);
     });
-    mainWindow->lessonFiles().SetFolderGuard({[&lock] {
-                                                  // One look at the lock serves a save and the read after it.
-                                                  if (!lock.StillOurs(std::chrono::seconds(1)))
-                                                      throw qe::SilentFailure(qe::locktexts::LostReason);
-                                              },
-                                              lock.lockedInFolder()});
 
     // Ending the session or being told to stop never waits for the user: the
     // lesson in use is saved, or rescued when that fails, and the program ends.

@@ -528,6 +528,8 @@ void FolderLock::Lost()
 void FolderLock::StartHeartbeat(std::function<void()> lost)
 {
     lost_ = std::move(lost);
+    if (lostTold_ && lost_)
+        lost_();  // found before anyone listened
     if (!folderLocked_)
         return;
     heartbeat_ = std::make_unique<QTimer>();

@@ -20,6 +20,7 @@ test_packages=(
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file man-db
   clang libclang-rt-dev
+  openssh-server openssh-client sshfs fuse3 util-linux
 )
 
 case ${1:-test} in

@@ -126,9 +126,10 @@ qe::TypedText Typed(QString text)
 
 namespace qe {
 
-TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
+TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent, qe::FolderGuard guard)
     : QDialog(parent), files_(folder.toStdString()), drill_(*this, files_)
 {
+    files_.SetFolderGuard(std::move(guard));
     setObjectName(QStringLiteral("QuillexEn"));
     setWindowTitle(qe::MainWindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

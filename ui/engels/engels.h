@@ -34,8 +34,11 @@ class TPrintSettings;
 class TQuillexEn : public QDialog, private qe::DrillView {
     Q_OBJECT
 public:
-    // folder: where the level files live; the program passes the working directory.
-    explicit TQuillexEn(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr);
+    // folder: where the level files live; the program passes the working
+    // directory. guard: what the lock of the folder says (see FolderGuard),
+    // in force from the first read.
+    explicit TQuillexEn(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr,
+                        qe::FolderGuard guard = {});
     ~TQuillexEn() override;
 
     // The other two windows, created after this one.
@@ -125,8 +128,6 @@ public slots:
     // every close is accepted from now on.
     QString StopSaving(const QString& reason);
 
-    // The lesson files, for the lock of their folder to guard.
-    qe::LessonFiles& lessonFiles() { return files_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
