@@ -25,11 +25,6 @@ inline constexpr const char* LastAlive = " Het programma daar was het laatst act
 inline constexpr const char* WhenGone =
     "\n\nDraait het programma daar niet meer (de computer viel uit, liep vast of is uitgezet), "
     "start Quillex Engels dan na %1 opnieuw: dan kun je de lessen hier overnemen.";
-// The holder is another user on this very computer.
-inline constexpr const char* WhenOtherUserHere =
-    "\n\nIs die gebruiker niet meer aangemeld, start Quillex Engels dan na %1 opnieuw: dan kun je de "
-    "lessen hier overnemen.";
-
 // A lock without a heartbeat, older than half a day: %1 who, %2 the hours, %3 the folder.
 inline constexpr const char* OfferOldLock =
     "De lessen in deze map zijn geopend door %1, meer dan %2 uur geleden. Waarschijnlijk is Quillex "

@@ -70,11 +70,11 @@ void TellInUse(const LockHolder& holder, const QString& folder)
     const QString alive = holder.lastAlive.isValid()
                               ? Text(locktexts::LastAlive).arg(WhenShort(holder.lastAlive))
                               : QString();
+    // Another user's copy on this very computer ends with that user's
+    // session; a copy elsewhere may be gone without a word.
     QString whenGone;
-    if (!holder.answersHere && holder.staleAt.isValid())
-        whenGone = Text(holder.thisComputer && !holder.thisUser ? locktexts::WhenOtherUserHere
-                                                                : locktexts::WhenGone)
-                       .arg(WhenShort(holder.staleAt));
+    if (!holder.thisComputer && holder.staleAt.isValid())
+        whenGone = Text(locktexts::WhenGone).arg(WhenShort(holder.staleAt));
     Tell(Text(locktexts::InUse).arg(Who(holder), alive, whenGone, QDir::toNativeSeparators(folder)),
          "folderInUse");
 }

@@ -329,8 +329,11 @@ Judged Judge(const LockRead& read, const LockTimes& times)
     const bool sameHost = !record.host.isEmpty() && record.host == host;
     const bool sameMachine = record.machine.isEmpty() ? !heartbeat : record.machine == machine;
 
+    // This computer since its last boot: a clone of its disk image may have
+    // the same host name and machine-id.
+    const bool sameBoot = !heartbeat || record.boot == QSysInfo::bootUniqueId();
     holder.computer = QString::fromUtf8(record.host);
-    holder.thisComputer = sameHost && sameMachine;
+    holder.thisComputer = sameHost && sameMachine && sameBoot;
     holder.withoutHeartbeat = !heartbeat;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (heartbeat) {
@@ -346,8 +349,7 @@ Judged Judge(const LockRead& read, const LockTimes& times)
         holder.staleAt = last.addMSecs(times.stale.count()).toLocalTime();
         holder.stale = !last.isValid() || last.msecsTo(now) > times.stale.count();
         // Provably dead: this very computer since its last boot, the process gone.
-        judged.provablyDead = sameHost && sameMachine && record.boot == QSysInfo::bootUniqueId() &&
-                              !Running(record.pid, record.start);
+        judged.provablyDead = holder.thisComputer && !Running(record.pid, record.start);
     } else {
         // Written without a heartbeat, or unreadable: its owner on the share
         // and its time are all there is.

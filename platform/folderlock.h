@@ -58,7 +58,8 @@ struct LockHolder {
     QString computer;    // host name, empty when unknown
     QDateTime since;     // when the lock was taken; invalid when unknown
     QDateTime lastAlive; // the holder's last sign of life; invalid when unknown
-    bool thisComputer = false;
+    bool thisComputer = false;  // this computer, since its last boot
+
     bool thisUser = false;
     // The holder is a copy of this user on this computer that listens for
     // later copies (it holds the runtime lock).

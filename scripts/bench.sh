@@ -21,6 +21,15 @@
 #                 USB stick or an old hard disk, beside the yardstick on the
 #                 same slow disk; target at most 0.8 times
 #   add           adding a pair (append, save, read back, next word)
+#   lock (only when asked: QE_BENCH_PARTS=lock)
+#                 the heartbeat of the folder lock: file system calls and bytes
+#                 a beat (traced with strace, beats every 0.5 s), and so per
+#                 hour at the real beat of a minute; and how long after a
+#                 crash on computer A the pupil gets the lessons on computer B,
+#                 on the share of tests/e2e/share.sh behind a 1 ms round trip
+#                 (QE_BENCH_SHARE_DELAY_MS each way, default 0.5), with the
+#                 lock stale after 4 s there instead of 10 minutes (root, FUSE,
+#                 sshd and sshfs needed, Xvfb and xdotool to answer B's offer)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
 #                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
@@ -35,6 +44,7 @@ has() { [[ $parts == *" $1 "* ]]; }
 targets=(qe_lesson_bench qe_slowsync)
 has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
 has print && targets+=(qe_print_bench)
+has lock && targets+=(quillex-engels)
 cmake --build "$build" --target "${targets[@]}" >/dev/null
 slow_ms=${QE_SLOW_SYNC_MS:-15}
 
@@ -141,6 +151,48 @@ if has print; then
   print_ratio=$(ratio "$print_ms" "$bare_ms")
   row "printout, 40 lessons to PDF" "$print_ms ms" "$bare_ms ms" "$print_ratio" \
     "$(verdict "$print_ratio" 1.5)" "$(kib_to_mib "$print_kib")" "$(kib_to_mib "$bare_kib")" "-"
+fi
+if has lock; then
+  # --- The folder lock's heartbeat: one copy on a lesson of its own, idle,
+  # beating every half second for six seconds under strace.
+  mkdir -p "$work/beat" "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  printf 'a/b\r\n' >"$work/beat/1-1.enn"
+  (cd "$work/beat" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    QUILLEX_ENGELS_LOCK_TIMES=0.5,2 timeout -s TERM 6 \
+    strace -f -qq -ttt -y -e trace=openat,read,pwrite64,write,fstat,newfstatat,close,unlink -o "$work/beat.trace" \
+    "$build/app/quillex-engels" >/dev/null 2>&1) || true
+  lock_calls=$(grep -c 'quillex-engels\.lock' "$work/beat.trace" || true)
+  grep -E '^[0-9]+ +[0-9.]+ pwrite64\(.*quillex-engels\.lock' "$work/beat.trace" >"$work/beats" || true
+  beats=$(wc -l <"$work/beats")
+  beat_bytes=$(awk -F'= ' '{ s += $NF } END { print s + 0 }' "$work/beats")
+  beat_interval=$(awk 'NR == 1 { first = $2 } { last = $2 } END { if (NR > 1) printf "%.2f", (last - first) / (NR - 1); else print "-" }' "$work/beats")
+  # Taking the lock and giving it back are not beats: counted apart.
+  take_calls=$(awk '/quillex-engels\.lock/ { n++ } /pwrite64\(.*quillex-engels\.lock/ { exit } END { print n + 0 }' "$work/beat.trace")
+  printf '\nFolder lock heartbeat (strace, beats every 0.5 s for 6 s, then SIGTERM):\n'
+  if [ "$beats" -gt 0 ]; then
+    per_beat=$(awk -v c="$lock_calls" -v t="$take_calls" -v b="$beats" 'BEGIN { printf "%.1f", (c - t) / b }')
+    printf '  %s beats, %s s apart; %s lock-file calls a beat (open, fstat, read, close to check\n' \
+      "$beats" "$beat_interval" "$per_beat"
+    printf '  the token; open, pwrite, close to renew it), %s bytes written a beat\n' "$((beat_bytes / beats))"
+    printf '  at the real beat of a minute: 60 wake-ups an hour, %s calls and %s bytes an hour\n' \
+      "$(awk -v p="$per_beat" 'BEGIN { printf "%d", p * 60 }')" "$((beat_bytes / beats * 60))"
+  else
+    printf '  no beat seen (strace missing?)\n'
+  fi
+
+  # --- B takes over after A's crash, on the test's share behind a delay.
+  printf '\nTakeover after a crash, on the share (%s ms each way):\n' "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
+  takeover_log="$work/takeover.log"
+  if QE_SHARE_DELAY_MS="${QE_BENCH_SHARE_DELAY_MS:-0.5}" \
+    bash "$here/tests/e2e/share.sh" "$build/app/quillex-engels" crash_then_other_computer >"$takeover_log" 2>&1; then
+    grep 'B took over' "$takeover_log" | sed 's/^/  /'
+    printf '  (the lock is stale 4 s after its last beat there; with the real times, 10 minutes after\n'
+    printf '  the last beat, which is at most a minute before the crash: B gets the lessons 9 to 10\n'
+    printf '  minutes after the crash, plus the same start-up and answer as here)\n'
+  else
+    printf '  not measured: %s\n' "$(tail -n1 "$takeover_log")"
+  fi
 fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write five files with\n'

@@ -91,6 +91,14 @@ EOF
   cleanup_hooks+=("kill $sshd 2>/dev/null; wait $sshd 2>/dev/null")
   wait_until 10 "sshd on port $ssh_port" \
     "python3 -c 'import socket; socket.create_connection((\"127.0.0.1\", $ssh_port), 1)' 2>/dev/null"
+  # QE_SHARE_DELAY_MS: a network delay in each direction (the benchmark's).
+  if [ -n "${QE_SHARE_DELAY_MS:-}" ]; then
+    python3 "$here/delayproxy.py" 0 "$ssh_port" "$QE_SHARE_DELAY_MS" >"$work/proxy.port" 2>"$work/proxy.log" &
+    local proxy=$!
+    cleanup_hooks+=("kill $proxy 2>/dev/null; wait $proxy 2>/dev/null")
+    wait_until 10 "the delaying relay" "[ -s '$work/proxy.port' ]"
+    ssh_port=$(cat "$work/proxy.port")
+  fi
 }
 
 # computer NAME MACHINE_ID [BOOT_ID] [SSHFS_OPTIONS]: a lab computer with the

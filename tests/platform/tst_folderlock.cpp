@@ -308,13 +308,13 @@ void TestFolderLock::heartbeatLock_data()
     QTest::newRow("clone: same machine-id, another host name")
         << with(here, [](LockFields& f) { f.pid = DeadPid(); f.host = "lokaal-pc-18"; }) << false << false << false;
     QTest::newRow("clone: same host name and machine-id, another boot")
-        << with(here, [](LockFields& f) { f.pid = DeadPid(); f.boot = "another-boot"; }) << false << false << true;
+        << with(here, [](LockFields& f) { f.pid = DeadPid(); f.boot = "another-boot"; }) << false << false << false;
     QTest::newRow("same host name, another machine-id")
         << with(here, [](LockFields& f) { f.pid = DeadPid(); f.machine = "fedcba9876543210fedcba9876543210"; })
         << false << false << false;
     QTest::newRow("clone, silent for 11 minutes")
         << with(here, [](LockFields& f) { f.pid = DeadPid(); f.boot = "another-boot"; f.aliveSecsAgo = 11 * 60; })
-        << false << true << true;
+        << false << true << false;
 }
 
 void TestFolderLock::heartbeatLock()
