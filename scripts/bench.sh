@@ -23,7 +23,7 @@
 #   add           adding a pair (append, save, read back, next word)
 #   lock (only when asked: QE_BENCH_PARTS=lock)
 #                 the heartbeat of the folder lock: file system calls and bytes
-#                 a beat (traced with strace, beats every 0.5 s), and so per
+#                 a beat (traced with strace, a beat a second), and so per
 #                 hour at the real beat of a minute; and how long after a
 #                 crash on computer A the pupil gets the lessons on computer B,
 #                 on the share of tests/e2e/share.sh behind a 1 ms round trip
@@ -154,12 +154,12 @@ if has print; then
 fi
 if has lock; then
   # --- The folder lock's heartbeat: one copy on a lesson of its own, idle,
-  # beating every half second for six seconds under strace.
+  # beating every second for six seconds under strace.
   mkdir -p "$work/beat" "$work/home" "$work/run"
   chmod 700 "$work/run"
   printf 'a/b\r\n' >"$work/beat/1-1.enn"
   (cd "$work/beat" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
-    QUILLEX_ENGELS_LOCK_TIMES=0.5,2 timeout -s TERM 6 \
+    QUILLEX_ENGELS_LOCK_TIMES=1,3 timeout -s TERM 6 \
     strace -f -qq -ttt -y -e trace=openat,read,pwrite64,write,fstat,newfstatat,close,unlink -o "$work/beat.trace" \
     "$build/app/quillex-engels" >/dev/null 2>&1) || true
   lock_calls=$(grep -c 'quillex-engels\.lock' "$work/beat.trace" || true)
@@ -169,7 +169,7 @@ if has lock; then
   beat_interval=$(awk 'NR == 1 { first = $2 } { last = $2 } END { if (NR > 1) printf "%.2f", (last - first) / (NR - 1); else print "-" }' "$work/beats")
   # Taking the lock and giving it back are not beats: counted apart.
   take_calls=$(awk '/quillex-engels\.lock/ { n++ } /pwrite64\(.*quillex-engels\.lock/ { exit } END { print n + 0 }' "$work/beat.trace")
-  printf '\nFolder lock heartbeat (strace, beats every 0.5 s for 6 s, then SIGTERM):\n'
+  printf '\nFolder lock heartbeat (strace, beats every second for 6 s, then SIGTERM):\n'
   if [ "$beats" -gt 0 ]; then
     per_beat=$(awk -v c="$lock_calls" -v t="$take_calls" -v b="$beats" 'BEGIN { printf "%.1f", (c - t) / b }')
     printf '  %s beats, %s s apart; %s lock-file calls a beat (open, fstat, read, close to check\n' \
@@ -192,6 +192,17 @@ if has lock; then
     printf '  minutes after the crash, plus the same start-up and answer as here)\n'
   else
     printf '  not measured: %s\n' "$(tail -n1 "$takeover_log")"
+  fi
+
+  # --- One answer of the store on the same share (without the program's
+  # lock check, which adds one open, fstat, read and close of the lock a save).
+  printf '\nOne answer on the share (%s ms each way), the store alone:\n' "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
+  if QE_SHARE_DELAY_MS="${QE_BENCH_SHARE_DELAY_MS:-0.5}" QE_LESSON_BENCH="$build/bench/qe_lesson_bench" \
+    QE_BENCH_REPEATS="$repeats" bash "$here/tests/e2e/share.sh" "$build/app/quillex-engels" bench_answer \
+    >"$work/answer.log" 2>&1; then
+    grep -E '^(time|file system)' "$work/answer.log" | sed 's/^/  /'
+  else
+    printf '  not measured: %s\n' "$(tail -n1 "$work/answer.log")"
   fi
 fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'

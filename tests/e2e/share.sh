@@ -397,5 +397,31 @@ no_folder_sync() {
   no_leftovers
 }
 
+# Not a test: one answer of the store on the share, for scripts/bench.sh.
+# QE_LESSON_BENCH: the store's benchmark program; QE_BENCH_REPEATS answers.
+bench_answer() {
+  need_share
+  computer pc-a 88888888888888888888888888888888
+  local holder=$computer_pc_a repeats=${QE_BENCH_REPEATS:-21}
+  local program=${QE_LESSON_BENCH:?the store benchmark program}
+  nsenter -t "$holder" -m mkdir "$work/mnt/bench"
+  say "time per answer (median min ms, 100 words): $(nsenter -t "$holder" -m \
+    "$program" answer 100 "$repeats" "$work/mnt/bench" | cut -d' ' -f1-2)"
+  nsenter -t "$holder" -m rm -rf "$work/mnt/bench"
+  if command -v strace >/dev/null; then
+    # The calls of one answer: the difference of two runs, which leaves out
+    # making the lesson and starting.
+    local runs=() n
+    for n in 1 "$repeats"; do
+      nsenter -t "$holder" -m mkdir "$work/mnt/bench"
+      nsenter -t "$holder" -m strace -f -qq -c -o "$work/calls-$n" -e trace=%file,%desc \
+        "$program" answer 100 "$n" "$work/mnt/bench" >/dev/null
+      nsenter -t "$holder" -m rm -rf "$work/mnt/bench"
+      runs+=("$(awk '$NF == "total" { print ($(NF - 2) ~ /^[0-9]+$/ && NF == 6) ? $(NF - 2) : $(NF - 1) }' "$work/calls-$n")")
+    done
+    say "file system calls per answer (100 words): $(((runs[1] - runs[0]) / (repeats - 1)))"
+  fi
+}
+
 "$scenario"
 say "PASS: $scenario"
