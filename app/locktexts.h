@@ -62,17 +62,17 @@ inline constexpr const char* ReasonFull = "de schijf is vol";
 // Why the save stopped (the rescue's LEESMIJ.txt says it too).
 inline constexpr const char* LostReason =
     "een andere computer heeft de lessenmap overgenomen; Quillex Engels bewaart daar niets meer";
-// %1 who took the lessons over (or that the lock is gone), %2 where the words are, %3 the folder.
+// %1 who took the lessons over (or that the lock is gone), then one of the two
+// below, and the folder.
 inline constexpr const char* Lost =
     "De lessen in deze map zijn overgenomen door %1. Quillex Engels bewaart hier daarom niets meer in "
-    "de map, zodat er geen woorden verloren gaan.\n\n"
-    "De woorden van deze keer zijn veiliggesteld in:\n\n%2\n\n"
-    "In LEESMIJ.txt in die map staat hoe je ze terugzet. Het programma sluit nu.\n\nMap: %3";
+    "de map, zodat er geen woorden verloren gaan.\n\n%2 Het programma sluit nu.\n\nMap: %3";
+// %1 where the words are.
+inline constexpr const char* LostRescued =
+    "De woorden van deze keer zijn veiliggesteld in:\n\n%1\n\nIn LEESMIJ.txt in die map staat hoe je ze "
+    "terugzet.";
 inline constexpr const char* LostNotRescued =
-    "De lessen in deze map zijn overgenomen door %1. Quillex Engels bewaart hier daarom niets meer in "
-    "de map, zodat er geen woorden verloren gaan.\n\n"
-    "De woorden van deze keer konden ook niet apart worden gezet; ze staan in het logboek van de "
-    "sessie. Het programma sluit nu.\n\nMap: %2";
+    "De woorden van deze keer konden ook niet apart worden gezet; ze staan in het logboek van de sessie.";
 // The successor when the lock was removed rather than taken over.
 inline constexpr const char* LockRemoved = "een ander (het slot van de map is verwijderd)";
 

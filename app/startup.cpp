@@ -160,9 +160,9 @@ void TellLockLost(QWidget* parent, const LockHolder& successor, const QString& r
     const QString who = successor.computer.isEmpty() && successor.user.isEmpty() ? Text(locktexts::LockRemoved)
                                                                                  : Who(successor);
     const QString shown = QDir::toNativeSeparators(folder);
-    const QString text = rescue.isEmpty()
-                             ? Text(locktexts::LostNotRescued).arg(who, shown)
-                             : Text(locktexts::Lost).arg(who, QDir::toNativeSeparators(rescue), shown);
+    const QString words = rescue.isEmpty() ? Text(locktexts::LostNotRescued)
+                                           : Text(locktexts::LostRescued).arg(QDir::toNativeSeparators(rescue));
+    const QString text = Text(locktexts::Lost).arg(who, words, shown);
     Tell(text, "folderLost", QMessageBox::Warning, parent);
     if (!rescue.isEmpty())
         MarkRescueTold(rescue);

@@ -173,6 +173,30 @@ told_nothing() {  # no message of the program about leftovers or failures
   ! grep -qE 'onaangeroerd|kan niet worden opgeslagen' "$work/program.log" ||
     fail "unexpected message: $(cat "$work/program.log")"
 }
+# A copy on COMPUTER answers one word and adds a pair (a save, whose journal
+# waits for the next one), then is killed: a power cut.
+crash_after_a_save() {  # crash_after_a_save COMPUTER PUPIL
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  run_on "$1" "$2"
+  await_main_window
+  answer een
+  add_pair house huis
+  expect_file 1-2.enn 'one/een\r\n'
+  journal_left || fail "no journal of the last save"
+  kill_program
+}
+# The copy that took over answers the next word and ends: the lesson holds
+# both copies' work, and nothing of either is left behind.
+answer_and_end() {
+  answer twee
+  wait_idle
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'house/huis\r\n'
+  expect_file 1-2.enn 'one/een\r\ntwo/twee\r\n'
+  no_leftovers
+  [ ! -e "$lesson/.quillex-engels.lock" ] || fail "the lock stayed after the program ended"
+}
 stamp() { date '+%s.%N'; }
 elapsed() { awk -v a="$1" -v b="$(stamp)" 'BEGIN { printf "%.1f", b - a }'; }
 
@@ -183,14 +207,7 @@ crash_then_other_computer() {
   computer pc-b 22222222222222222222222222222222
   pupil jan
   local jan=$user_jan
-  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
-  run_on pc-a jan
-  await_main_window
-  answer een
-  add_pair house huis
-  expect_file 1-2.enn 'one/een\r\n'
-  journal_left || fail "no journal of A's last save"
-  kill_program
+  crash_after_a_save pc-a jan
   local crashed
   crashed=$(stamp)
   # At once on B: the lock is still alive. Who, where, since when, last alive,
@@ -214,14 +231,7 @@ crash_then_other_computer() {
   told_nothing
   grep -q "^token=" "$lesson/.quillex-engels.lock" || fail "no lock of B's"
   grep -qx "pc-b" <(sed -n 3p "$lesson/.quillex-engels.lock") || fail "the lock does not name pc-b"
-  answer twee
-  wait_idle
-  key Escape
-  wait_exit
-  expect_file 1-1.enn 'house/huis\r\n'
-  expect_file 1-2.enn 'one/een\r\ntwo/twee\r\n'
-  no_leftovers
-  [ ! -e "$lesson/.quillex-engels.lock" ] || fail "the lock stayed after the program ended"
+  answer_and_end
 }
 
 # Lab computers cloned from one disk image: the same machine-id, and even the
@@ -326,17 +336,11 @@ other_users_stale_lock() {
   pupil piet
   local jan=$user_jan piet=$user_piet
   chmod 0777 "$lesson"
-  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  # Level files all there and writable by the class, as a teacher sets up.
   local n
-  for n in 2 3 4 5; do put "1-$n.enn" ''; done
+  for n in 1 2 3 4 5; do put "1-$n.enn" ''; done
   chmod 666 "$lesson"/*.enn
-  run_on pc-a jan
-  await_main_window
-  answer een
-  add_pair house huis
-  expect_file 1-2.enn 'one/een\r\n'
-  journal_left || fail "no journal of jan's last save"
-  kill_program
+  crash_after_a_save pc-a jan
   [ "$(stat -c '%U %a' "$lesson/.quillex-engels.lock")" = "$jan 644" ] ||
     fail "the lock is $(stat -c '%U %a' "$lesson/.quillex-engels.lock")"
   : >"$work/program.log"
@@ -346,13 +350,7 @@ other_users_stale_lock() {
   [ "$(stat -c '%U' "$lesson/.quillex-engels.lock")" = "$piet" ] || fail "the lock was not taken over"
   # Jan's half-finished save is his dead copy's: finished without a word.
   told_nothing
-  answer twee
-  wait_idle
-  key Escape
-  wait_exit
-  expect_file 1-1.enn 'house/huis\r\n'
-  expect_file 1-2.enn 'one/een\r\ntwo/twee\r\n'
-  no_leftovers
+  answer_and_end
 }
 
 # A share that takes no new files: no lock can be made, and other computers
