@@ -422,6 +422,9 @@ int FolderLock::TryFolderLock()
             // Left by a copy that died here: removed without a word.
             if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
                 continue;
+            // The folder does not let this user remove it (a sticky folder):
+            // as good as stale, the user is told.
+            holder_.stale = true;
         }
         return EEXIST;
     }

@@ -351,6 +351,21 @@ other_users_stale_lock() {
   # Jan's half-finished save is his dead copy's: finished without a word.
   told_nothing
   answer_and_end
+
+  # In a folder where only a file's owner may remove it (sticky), another
+  # pupil's dead lock cannot be taken over: the message says so.
+  chmod 1777 "$lesson"
+  run_on pc-a jan
+  await_main_window
+  kill_program
+  : >"$work/program.log"
+  run_on pc-a piet
+  message stale "geopend door $jan op computer pc-a"
+  key Return
+  message cannot-remove "kon niet worden verwijderd" "Vraag je docent of de beheerder"
+  key Return
+  wait_exit
+  [ "$(stat -c '%U' "$lesson/.quillex-engels.lock")" = "$jan" ] || fail "jan's lock is gone"
 }
 
 # A share that takes no new files: no lock can be made, and other computers
@@ -377,8 +392,9 @@ no_folder_sync() {
   [ -n "$shim" ] && [ -f "$shim" ] || fail "the library that refuses folder syncs is missing: $shim"
   put 1-1.enn 'one/een\r\ntwo/twee\r\nthree/drie\r\n'
   local count="$work/refused"
+  # Under AddressSanitizer the library comes before its runtime: allowed.
   local preload=(env LD_PRELOAD="$shim" QE_NOFOLDERSYNC_COUNT="$count"
-    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"})
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:verify_asan_link_order=0")
   start_program "${preload[@]}"
   answer een
   wait_idle
