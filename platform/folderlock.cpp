@@ -334,7 +334,7 @@ Judged Judge(const LockRead& read, const LockTimes& times)
     const bool sameBoot = !heartbeat || record.boot == QSysInfo::bootUniqueId();
     holder.computer = QString::fromUtf8(record.host);
     holder.thisComputer = sameHost && sameMachine && sameBoot;
-    holder.withoutHeartbeat = !heartbeat;
+    holder.withoutHeartbeat = !heartbeat && record.pid > 0;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (heartbeat) {
         holder.user = record.user;
@@ -364,6 +364,7 @@ Judged Judge(const LockRead& read, const LockTimes& times)
         } else {
             // Not a lock of this program's: empty (its maker died while
             // writing it) or something else; stale by its time alone.
+            holder.lastAlive = read.modified.toLocalTime();
             holder.staleAt = read.modified.addMSecs(times.stale.count()).toLocalTime();
             holder.stale = read.modified.isValid() && read.modified.msecsTo(now) > times.stale.count();
         }
@@ -462,7 +463,7 @@ bool FolderLock::TryLock()
         runtimeLock_.reset();
         return false;
     }
-    if (error != 0 && (OnNetworkDrive(folder_) || !runtimeLock_)) {
+    if (error != 0 && OnNetworkDrive(folder_)) {
         // The folder takes no new file, and copies on other computers would
         // not see the runtime lock.
         cannotLock_ = error;

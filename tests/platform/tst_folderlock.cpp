@@ -153,6 +153,7 @@ private slots:
     void lockRecordsItsHolder();
     void heartbeatLock_data();
     void heartbeatLock();
+    void unknownLockIsStaleByItsTime();
     void takeOverFailsWhenTheHolderCameBack();
     void heartbeatKeepsTheLockAlive();
     void lockTakenAwayIsNoticedAndLeftAlone();
@@ -352,6 +353,29 @@ void TestFolderLock::heartbeatLock()
     QVERIFY(lock.TakeOver());
     QVERIFY(lock.lockedInFolder());
     QVERIFY(FieldsOf(LockBytes(lock))["token"] != fields.token);
+}
+
+// A lock file that is empty (its maker died while writing it) or not this
+// program's: nobody to name, stale by its time alone.
+void TestFolderLock::unknownLockIsStaleByItsTime()
+{
+    UserFolders user;
+    QTemporaryDir lesson;
+    const QString path = lesson.filePath(".quillex-engels.lock");
+    for (const qint64 age : {60, 11 * 60}) {
+        WriteBytes(path, "");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+        file.close();
+        qe::FolderLock lock(lesson.path());
+        QVERIFY(!lock.TryLock());
+        QCOMPARE(lock.Holder().stale, age > 600);
+        QVERIFY(!lock.Holder().withoutHeartbeat);
+        QVERIFY(lock.Holder().computer.isEmpty());
+        QVERIFY(qAbs(lock.Holder().lastAlive.secsTo(QDateTime::currentDateTime().addSecs(-age))) < 5);
+        QCOMPARE(ReadBytes(path), std::string());
+    }
 }
 
 void TestFolderLock::takeOverFailsWhenTheHolderCameBack()
