@@ -26,6 +26,7 @@ need_root() {
 # stale after four.
 beat=1
 stale=4
+lock_times=   # other times for the next copy started
 
 # --- Pupils: throwaway users with homes and runtime folders in the test's folder.
 chmod 755 "$work"
@@ -51,7 +52,7 @@ as() {
   printf '%s\n' setpriv "--reuid=$(id -u "$name")" "--regid=$(id -g "$name")" --clear-groups \
     env HOME="$work/home-$1" XDG_CONFIG_HOME="$work/home-$1/.config" XDG_CACHE_HOME="$work/home-$1/.cache" \
     XDG_DATA_HOME="$work/home-$1/.local/share" XDG_RUNTIME_DIR="$run" \
-    QUILLEX_ENGELS_LOCK_TIMES="$beat,$stale"
+    QUILLEX_ENGELS_LOCK_TIMES="${lock_times:-$beat,$stale}"
 }
 
 # --- The share: the server's folder, exported by a private sshd.
@@ -271,9 +272,12 @@ cloned_computers() {
 }
 
 # Computer A freezes (or loses the share) for longer than the stale time; B
-# takes over; then A comes back. A must write nothing more, rescue its words
-# and say so; its end leaves B's lock alone.
-takeover_while_running() {
+# takes over; then A comes back and its heartbeat finds the lock taken. A
+# must write nothing more, rescue its words and say so; its end leaves B's
+# lock alone. With `save`, A beats only once a minute and finds out at its
+# next save instead (adding a pair).
+takeover_while_running() {  # takeover_while_running [save]
+  local mode=${1:-heartbeat}
   need_share
   computer pc-a 44444444444444444444444444444444
   computer pc-b 55555555555555555555555555555555
@@ -282,12 +286,14 @@ takeover_while_running() {
   put 1-1.enn 'one/een\r\ntwo/twee\r\nthree/drie\r\n'
   local original
   original=$(cat "$lesson"/1-*.enn | md5sum)
+  [ "$mode" = heartbeat ] || lock_times=60,180
   run_on pc-a jan
+  lock_times=
   await_main_window
   answer een   # a move in memory, saved when the program ends
   wait_idle
-  local a=$program_pid
-  kill -STOP "$a"
+  local a=$program_pid a_window=$main_window
+  [ "$mode" = heartbeat ] && kill -STOP "$a"
   sleep $((stale + 1))
   : >"$work/program.log"
   run_on pc-b jan
@@ -303,8 +309,14 @@ takeover_while_running() {
   # A wakes up: its heartbeat finds the lock taken. It tells, rescues its
   # words and ends without saving.
   : >"$work/program.log"
-  kill -CONT "$a"
   program_pid=$a
+  if [ "$mode" = heartbeat ]; then
+    kill -CONT "$a"
+  else
+    main_window=$a_window
+    focus "$main_window"
+    add_pair house huis
+  fi
   message lost "zijn overgenomen door $jan op computer pc-b" "veiliggesteld in:" "Het programma sluit nu"
   key Return
   wait_exit
@@ -313,7 +325,9 @@ takeover_while_running() {
   local rescue
   rescue=$(find "$work/home-jan/.local/share/quillex-engels/rescue" -mindepth 1 -maxdepth 1 -name '*-les1')
   [ -n "$rescue" ] || fail "A rescued nothing"
-  cmp -s <(printf 'two/twee\r\nthree/drie\r\n') "$rescue/1-1.enn" || fail "A's rescued level 1 differs"
+  local added=
+  [ "$mode" = heartbeat ] || added='house/huis\r\n'
+  cmp -s <(printf "two/twee\r\nthree/drie\r\n$added") "$rescue/1-1.enn" || fail "A's rescued level 1 differs"
   cmp -s <(printf 'one/een\r\n') "$rescue/1-2.enn" || fail "A's rescued level 2 differs"
 
   program_pid=$b
@@ -325,6 +339,8 @@ takeover_while_running() {
   expect_file 1-2.enn 'one/een\r\n'
   [ ! -e "$lesson/.quillex-engels.lock" ] || fail "B's lock stayed after it ended"
 }
+
+takeover_noticed_at_save() { takeover_while_running save; }
 
 # Two pupils on one computer, a shared class folder on its own disk: the
 # first one's copy was killed; its lock (mode 0644 under umask 022) belongs
