@@ -44,9 +44,10 @@ int main(int argc, char** argv)
     // network drive for minutes): before every save the lock must still be
     // this copy's; once it is not, nothing more is written there, the words
     // go to a rescue folder and the program ends.
-    const qe::FolderGuard guard{[&lock] {
-                                    // One look at the lock serves a save and the read after it.
-                                    if (!lock.StillOurs(std::chrono::seconds(1)))
+    const qe::FolderGuard guard{[&lock](bool save) {
+                                    // A save looks afresh; the reads around it share that look.
+                                    using std::chrono::milliseconds;
+                                    if (!lock.StillOurs(save ? milliseconds(0) : milliseconds(1000)))
                                         throw qe::SilentFailure(qe::locktexts::LostReason);
                                 },
                                 lock.lockedInFolder()};

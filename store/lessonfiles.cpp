@@ -145,7 +145,7 @@ LessonFiles::~LessonFiles()
 void LessonFiles::Flush()
 {
     if (!pending_.empty() && guard_.mayWrite)
-        guard_.mayWrite();
+        guard_.mayWrite(false);
     for (const auto& pending : pending_) {
         bool synced = true;
         for (const auto& folder : pending.folders)
@@ -438,7 +438,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
 std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::string>& names)
 {
     if (guard_.mayWrite)
-        guard_.mayWrite();
+        guard_.mayWrite(false);
     std::vector<std::string> notices;
     bool changed = false;  // the folder, so that `names` must be listed again
     stuck_.clear();
@@ -539,6 +539,8 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
 SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
 {
     SaveReport report;
+    if (guard_.mayWrite)
+        guard_.mayWrite(true);
     auto listing = ops_->ListFolder(folder_);
     report.notices = Recover(lesson, listing);
     // The new files of a crashed save that cannot be put in place hold words

@@ -130,8 +130,9 @@ struct SaveReport {
 struct FolderGuard {
     // Throws when this copy may no longer write in the folder (another
     // computer took the folder over): called before recovery or a save
-    // touches it.
-    std::function<void()> mayWrite;
+    // touches it; `save` before every save, which must look afresh (the
+    // reads around it may share one look).
+    std::function<void(bool save)> mayWrite;
     // This copy holds the lock in the folder itself: every leftover of a save
     // there comes from a copy that no longer writes in it, whoever owns the
     // file (some shares show every file under one owner).

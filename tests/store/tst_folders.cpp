@@ -401,8 +401,10 @@ void TestFolders::folderTakenOverStopsEveryWrite()
     QDir dir(temp.path());
     Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
     bool ours = true;
+    int saveLooks = 0;
     qe::LessonFiles files(temp.path().toStdString(), nullptr, state.path().toStdString());
-    files.SetFolderGuard({[&ours] {
+    files.SetFolderGuard({[&](bool save) {
+                              saveLooks += save ? 1 : 0;
                               if (!ours)
                                   throw qe::Failure("taken over");
                           },
@@ -411,6 +413,7 @@ void TestFolders::folderTakenOverStopsEveryWrite()
     qe::LoadLesson(drill, files, 0, 0);
     MoveFirstUp(drill);
     qe::SaveLesson(drill, files);  // its journal waits for the next save
+    QCOMPARE(saveLooks, 1);  // a save looks afresh, once
     const auto listing = [&] { return dir.entryList(QDir::Hidden | QDir::Files, QDir::Name); };
     const QStringList saved = listing();
     QVERIFY(saved.filter(".journal").size() == 1);
