@@ -31,10 +31,14 @@ lock_times=   # other times for the next copy started
 # --- Pupils: throwaway users with homes and runtime folders in the test's folder.
 chmod 755 "$work"
 pupil() {  # pupil KEY: makes a user for this test, named in user_KEY
-  local name="qe$RANDOM$1"
-  useradd -M -N -d "$work/home-$1" -s /usr/sbin/nologin "$name" >/dev/null 2>&1 ||
-    skip "cannot add a user"
-  cleanup_hooks+=("userdel '$name' 2>/dev/null")
+  local name="qe$RANDOM$1" try
+  # Another program may hold the user database's lock for a moment.
+  for try in $(seq 20); do
+    useradd -M -N -d "$work/home-$1" -s /usr/sbin/nologin "$name" >/dev/null 2>&1 && break
+    [ "$try" -lt 20 ] || skip "cannot add a user"
+    sleep 0.25
+  done
+  cleanup_hooks+=("for try in \$(seq 20); do userdel '$name' 2>/dev/null && break; sleep 0.25; done")
   mkdir -p "$work/home-$1"
   chown "$name:" "$work/home-$1"
   printf -v "user_$1" '%s' "$name"
