@@ -44,6 +44,10 @@ pupil() {  # pupil KEY: makes a user for this test, named in user_KEY
   printf -v "user_$1" '%s' "$name"
 }
 
+# A copy besides program_pid, killed first when the test ends (before its
+# user is removed).
+also_kill() { cleanup_hooks=("kill -KILL $1 2>/dev/null; wait $1 2>/dev/null" "${cleanup_hooks[@]}"); }
+
 # as KEY [COMPUTER]: the prefix that runs the program as that pupil, at home,
 # with a runtime folder of that computer's.
 as() {
@@ -254,6 +258,7 @@ cloned_computers() {
   run_on pc-a jan
   await_main_window
   local first=$program_pid first_window=$main_window
+  also_kill "$first"
   local other
   for other in pc-b pc-a2; do
     local before
@@ -297,6 +302,7 @@ takeover_while_running() {  # takeover_while_running [save]
   answer een   # a move in memory, saved when the program ends
   wait_idle
   local a=$program_pid a_window=$main_window
+  also_kill "$a"
   [ "$mode" = heartbeat ] && kill -STOP "$a"
   sleep $((stale + 1))
   : >"$work/program.log"
@@ -305,6 +311,7 @@ takeover_while_running() {  # takeover_while_running [save]
   key Return
   await_main_window
   local b=$program_pid b_window=$main_window
+  also_kill "$b"
   answer een
   wait_idle
   local lock_of_b
