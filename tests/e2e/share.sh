@@ -46,7 +46,11 @@ pupil() {  # pupil KEY: makes a user for this test, named in user_KEY
 
 # A copy besides program_pid, killed first when the test ends (before its
 # user is removed).
-also_kill() { cleanup_hooks=("kill -KILL $1 2>/dev/null; wait $1 2>/dev/null" "${cleanup_hooks[@]}"); }
+# Only while it is still a job of this shell, not waited for: a pid that ended
+# may belong to another process by then.
+also_kill() {
+  cleanup_hooks=("if jobs -p | grep -qx $1; then kill -KILL $1; wait $1; fi 2>/dev/null" "${cleanup_hooks[@]}")
+}
 
 # as KEY [COMPUTER]: the prefix that runs the program as that pupil, at home,
 # with a runtime folder of that computer's.
