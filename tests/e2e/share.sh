@@ -17,9 +17,10 @@ umask 022
 need_root() {
   [ "$(id -u)" -eq 0 ] || skip "needs root for namespaces, users and mounts"
   local tool
-  for tool in unshare nsenter setpriv useradd userdel; do
+  for tool in unshare nsenter setpriv useradd userdel hostname; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
   done
+  [ -f /etc/machine-id ] || skip "no /etc/machine-id to stand in for"
 }
 
 # Short lock times, so that a lock goes stale within seconds: a beat a second,
