@@ -118,6 +118,7 @@ EOF
 # computer NAME MACHINE_ID [BOOT_ID] [SSHFS_OPTIONS]: a lab computer with the
 # share mounted at $work/mnt; sets computer_<NAME> to its namespace holder.
 computer() {
+  need_root
   local name=$1 machine=$2 boot=${3:-} options=${4:-}
   unshare -u -m --propagation private sleep infinity &
   local holder=$!
@@ -141,7 +142,16 @@ computer() {
       "root@127.0.0.1:$server" "$work/mnt" >>"$work/sshfs-$name.log" 2>&1 &
     local sshfs=$!
     cleanup_hooks+=("kill $sshfs 2>/dev/null; wait $sshfs 2>/dev/null")
-    wait_until 10 "the share on $name" "nsenter -t $holder -m mountpoint -q '$work/mnt'"
+    local deadline=$((SECONDS + 10))
+    until nsenter -t "$holder" -m mountpoint -q "$work/mnt"; do
+      if ! kill -0 "$sshfs" 2>/dev/null; then
+        # A kernel or container without a working FUSE is no failure of ours.
+        grep -qi fuse "$work/sshfs-$name.log" && skip "FUSE does not work here: $(cat "$work/sshfs-$name.log")"
+        fail "sshfs ended: $(cat "$work/sshfs-$name.log")"
+      fi
+      [ "$SECONDS" -lt "$deadline" ] || fail "the share did not come up on $name"
+      sleep 0.05
+    done
   fi
   printf -v "computer_${name//-/_}" '%s' "$holder"
 }
