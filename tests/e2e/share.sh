@@ -7,6 +7,8 @@
 #   share.sh PROGRAM SCENARIO [NOFOLDERSYNC_LIBRARY]
 # Needs root (namespaces, users, mounts) and, for the share, FUSE, sshd and
 # sshfs; without them it says so and skips.
+# user_KEY and computer_NAME are set with printf -v:
+# shellcheck disable=SC2154
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 source "$here/lib.sh"
@@ -98,6 +100,7 @@ Subsystem sftp internal-sftp
 EOF
   # In a mount namespace of its own, with a /run of its own for its
   # privilege separation folder: nothing of the machine's is touched.
+  # shellcheck disable=SC2016  # $1 is the inner shell's
   unshare -m --propagation private sh -c \
     'mount -t tmpfs tmpfs /run && mkdir -m 755 /run/sshd && exec /usr/sbin/sshd -D -e -f "$1"' \
     sh "$work/ssh/sshd_config" >"$work/sshd.log" 2>&1 &
@@ -353,7 +356,7 @@ takeover_while_running() {  # takeover_while_running [save]
   [ -n "$rescue" ] || fail "A rescued nothing"
   local added=
   [ "$mode" = heartbeat ] || added='house/huis\r\n'
-  cmp -s <(printf "two/twee\r\nthree/drie\r\n$added") "$rescue/1-1.enn" || fail "A's rescued level 1 differs"
+  cmp -s <(printf 'two/twee\r\nthree/drie\r\n%b' "$added") "$rescue/1-1.enn" || fail "A's rescued level 1 differs"
   cmp -s <(printf 'one/een\r\n') "$rescue/1-2.enn" || fail "A's rescued level 2 differs"
 
   program_pid=$b
@@ -419,13 +422,13 @@ read_only_share() {
   local jan=$user_jan
   put 1-1.enn 'one/een\r\n'
   local before
-  before=$(ls -la --time-style=full-iso "$lesson" | md5sum)
+  before=$(find "$lesson" -printf '%p %s %T@ %m\n' | sort | md5sum)
   run_on pc-a jan
   message cannot-lock "kan in deze map geen slot maken: de schijf is alleen-lezen" "netwerkschijf"
   [ -z "$(visible_window 'Zandoro Quillex Engels')" ] || fail "the main window opened"
   key Return
   wait_exit
-  [ "$(ls -la --time-style=full-iso "$lesson" | md5sum)" = "$before" ] || fail "the folder was touched"
+  [ "$(find "$lesson" -printf '%p %s %T@ %m\n' | sort | md5sum)" = "$before" ] || fail "the folder was touched"
 }
 
 # A file system that refuses to sync a folder (EINVAL): every save goes on,
