@@ -163,18 +163,13 @@ struct LockRead {
     uint uid = 0;
 };
 
-LockRead ReadLock(const QString& path)
+// The lock through an open descriptor, from its start.
+LockRead ReadOpen(int fd)
 {
     LockRead read;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        read.error = errno;
-        return read;
-    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         read.error = errno ? errno : EINVAL;
-        ::close(fd);
         return read;
     }
     read.uid = info.st_uid;
@@ -182,7 +177,7 @@ LockRead ReadLock(const QString& path)
     read.bytes.resize(LockFileLimit);
     qsizetype size = 0;
     while (size < LockFileLimit) {
-        const ssize_t got = ::read(fd, read.bytes.data() + size, static_cast<size_t>(LockFileLimit - size));
+        const ssize_t got = ::pread(fd, read.bytes.data() + size, static_cast<size_t>(LockFileLimit - size), size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -192,37 +187,52 @@ LockRead ReadLock(const QString& path)
         size += got;
     }
     read.bytes.resize(size);
+    return read;
+}
+
+LockRead ReadLock(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        LockRead read;
+        read.error = errno;
+        return read;
+    }
+    LockRead read = ReadOpen(fd);
     ::close(fd);
     return read;
 }
 
-// The lock as its holder writes it: a new one (O_EXCL) or, for a heartbeat,
-// the same file again at offset 0, its length unchanged.
-int WriteLock(const QString& path, const QByteArray& bytes, bool create, mode_t mode)
+// All of `bytes` at the start of the file.
+int WriteOpen(int fd, const QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = create ? ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                          : ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    // Readable by all who share the folder (they are told who holds it),
-    // whatever the umask; group-writable where the folder's group is shared.
-    if (create && ::fchmod(fd, mode) != 0)
-        error = errno;
     qsizetype done = 0;
-    while (!error && done < bytes.size()) {
+    while (done < bytes.size()) {
         const ssize_t wrote = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), done);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
-            error = errno;
-        else
-            done += wrote;
+            return errno;
+        done += wrote;
     }
+    return 0;
+}
+
+// A new lock, made exclusively.
+int CreateLock(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    // Readable by all who share the folder (they are told who holds it),
+    // whatever the umask; group-writable where the folder's group is shared.
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (!error)
+        error = WriteOpen(fd, bytes);
     if (::close(fd) != 0 && !error)
         error = errno;
-    if (error && create)
+    if (error)
         ::unlink(name.constData());
     return error;
 }
@@ -394,7 +404,7 @@ int FolderLock::TryFolderLock()
         record.since = QDateTime::currentDateTimeUtc();
         record.alive = record.since;
         const QByteArray bytes = Format(record);
-        const int error = WriteLock(path, bytes, true, sharedGroup ? 0664 : 0644);
+        const int error = CreateLock(path, bytes, sharedGroup ? 0664 : 0644);
         if (error == 0) {
             token_ = record.token;
             record_ = bytes;
@@ -548,13 +558,36 @@ void FolderLock::StartHeartbeat(std::function<void()> lost)
 
 void FolderLock::Beat()
 {
-    if (!folderLocked_ || !StillOurs())
+    if (!folderLocked_ || lostTold_)
         return;
+    // The token is read and the time written through one descriptor: if
+    // another copy replaced the lock in between (this one froze), the write
+    // goes to the old file, never over the new holder's.
+    const int fd = ::open(QFile::encodeName(folderLockPath()).constData(),
+                          O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            StillOurs();  // removed: taken away
+        return;            // out of reach: the next beat tries again
+    }
+    const LockRead read = ReadOpen(fd);
+    if (read.error != 0) {
+        ::close(fd);
+        return;
+    }
+    checkedAtMs_ = Monotonic();
+    if (Parse(read.bytes).token != token_) {
+        ::close(fd);
+        successor_ = Judge(read, times_).holder;
+        Lost();
+        return;
+    }
     Record record = Parse(record_);
     record.alive = QDateTime::currentDateTimeUtc();
     const QByteArray bytes = Format(record);
-    // Failures (a share out of reach) are left to the next beat.
-    if (WriteLock(folderLockPath(), bytes, false, 0) == 0)
+    // A failure (a share out of reach) is left to the next beat.
+    const bool written = WriteOpen(fd, bytes) == 0;
+    if (::close(fd) == 0 && written)
         record_ = bytes;
 }
 

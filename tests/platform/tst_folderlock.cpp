@@ -444,6 +444,10 @@ void TestFolderLock::lockTakenAwayIsNoticedAndLeftAlone()
         // Looked at no more than once a second: the guard of a save and the
         // read after it need one look.
         QVERIFY(lock.StillOurs(std::chrono::seconds(60)));
+        // A beat finds it taken and writes nothing over it.
+        lock.Beat();
+        QCOMPARE(lost, 1);
+        QCOMPARE(QByteArray::fromStdString(ReadBytes(path)), successor);
         QVERIFY(!lock.StillOurs());
         QCOMPARE(lost, 1);
         QCOMPARE(lock.Successor().user, QString("jan"));
