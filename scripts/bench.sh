@@ -160,21 +160,23 @@ if has lock; then
   printf 'a/b\r\n' >"$work/beat/1-1.enn"
   (cd "$work/beat" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
     QUILLEX_ENGELS_LOCK_TIMES=1,3 timeout -s TERM 6 \
-    strace -f -qq -ttt -y -e trace=openat,read,pwrite64,write,fstat,newfstatat,close,unlink -o "$work/beat.trace" \
+    strace -f -qq -ttt -y -e trace=openat,read,pread64,pwrite64,write,fstat,newfstatat,close,unlink -o "$work/beat.trace" \
     "$build/app/quillex-engels" >/dev/null 2>&1) || true
-  lock_calls=$(grep -c 'quillex-engels\.lock' "$work/beat.trace" || true)
-  grep -E '^[0-9]+ +[0-9.]+ pwrite64\(.*quillex-engels\.lock' "$work/beat.trace" >"$work/beats" || true
-  beats=$(wc -l <"$work/beats")
-  beat_bytes=$(awk -F'= ' '{ s += $NF } END { print s + 0 }' "$work/beats")
-  beat_interval=$(awk 'NR == 1 { first = $2 } { last = $2 } END { if (NR > 1) printf "%.2f", (last - first) / (NR - 1); else print "-" }' "$work/beats")
-  # Taking the lock and giving it back are not beats: counted apart.
-  take_calls=$(awk '/quillex-engels\.lock/ { n++ } /pwrite64\(.*quillex-engels\.lock/ { exit } END { print n + 0 }' "$work/beat.trace")
+  # A beat opens the lock for reading and writing; taking, checking before a
+  # save and giving it back open it otherwise. Counted: the calls of beats.
+  read -r beats beat_calls beat_bytes beat_interval < <(awk '
+    !/quillex-engels\.lock/ { next }
+    /openat\(/ { inbeat = ($0 ~ /O_RDWR/); if (inbeat) { n++; t[n] = $2 } }
+    inbeat { calls++ }
+    inbeat && /pwrite64\(/ { k = split($0, r, "= "); bytes += r[k] }
+    END { printf "%d %d %d %s\n", n, calls, bytes, (n > 1 ? sprintf("%.2f", (t[n] - t[1]) / (n - 1)) : "-") }
+  ' "$work/beat.trace")
   printf '\nFolder lock heartbeat (strace, beats every second for 6 s, then SIGTERM):\n'
   if [ "$beats" -gt 0 ]; then
-    per_beat=$(awk -v c="$lock_calls" -v t="$take_calls" -v b="$beats" 'BEGIN { printf "%.1f", (c - t) / b }')
-    printf '  %s beats, %s s apart; %s lock-file calls a beat (open, fstat, read, close to check\n' \
+    per_beat=$(awk -v c="$beat_calls" -v b="$beats" 'BEGIN { printf "%.1f", c / b }')
+    printf '  %s beats, %s s apart; %s lock-file calls a beat (open, fstat, pread for the token,\n' \
       "$beats" "$beat_interval" "$per_beat"
-    printf '  the token; open, pwrite, close to renew it), %s bytes written a beat\n' "$((beat_bytes / beats))"
+    printf '  pwrite of the time, close: one descriptor), %s bytes written a beat\n' "$((beat_bytes / beats))"
     printf '  at the real beat of a minute: 60 wake-ups an hour, %s calls and %s bytes an hour\n' \
       "$(awk -v p="$per_beat" 'BEGIN { printf "%d", p * 60 }')" "$((beat_bytes / beats * 60))"
   else
