@@ -1,6 +1,8 @@
 // Quillex Engels: start-up and shutdown.
 #include "app/companions.h"
+#include "app/locktexts.h"
 #include "app/startup.h"
+#include "platform/failureguard.h"
 #include "platform/application.h"
 #include "platform/commandline.h"
 #include "platform/folderlock.h"
@@ -35,7 +37,7 @@ int main(int argc, char** argv)
     // With the lock taken, the folder gets the lessons handed out that it
     // lacks.
     qe::TQuillexEn* front = nullptr;
-    qe::FolderLock lock(QStringLiteral("."));
+    qe::FolderLock lock(QStringLiteral("."), qe::LockTimesFromEnvironment());
     if (!qe::TakeLessonFolder(lock))
         return 0;
     qe::SeedLessonFolder();
@@ -44,15 +46,36 @@ int main(int argc, char** argv)
             front->BringToFront();
     });
 
+    // Another computer may take the folder over (this one froze, or lost the
+    // network drive for minutes): before every save the lock must still be
+    // this copy's; once it is not, nothing more is written there, the words
+    // go to a rescue folder and the program ends.
+    const qe::FolderGuard guard{[&lock](bool save) {
+                                    // A save looks afresh; the reads around it share that look.
+                                    using std::chrono::milliseconds;
+                                    if (!lock.StillOurs(save ? milliseconds(0) : milliseconds(1000)))
+                                        throw qe::SilentFailure(qe::locktexts::LostReason);
+                                },
+                                lock.lockedInFolder()};
     // The windows in their order: the main window (which loads lesson 1 and
     // shows its first word), then the print options and the credits, hidden.
-    auto QuillexEn = std::make_unique<qe::TQuillexEn>();
+    auto QuillexEn = std::make_unique<qe::TQuillexEn>(QStringLiteral("."), nullptr, guard);
     qe::TQuillexEn* mainWindow = QuillexEn.get();
     auto PrintSettings = std::make_unique<qe::TPrintSettings>(
         std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
     auto Greetings = std::make_unique<qe::TGreetings>();
     QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
     qe::AddCompanionCommands(*mainWindow);
+
+    const auto endAfterLockLost = [mainWindow, &lock] {
+        const QString rescue = mainWindow->StopSaving(QString::fromUtf8(qe::locktexts::LostReason));
+        qe::TellLockLost(mainWindow, lock.Successor(), rescue, lock.canonicalFolder());
+        mainWindow->close();
+        QCoreApplication::exit(rescue.isEmpty() ? 1 : 0);
+    };
+    lock.StartHeartbeat([mainWindow, endAfterLockLost] {
+        QTimer::singleShot(0, mainWindow, endAfterLockLost);
+    });
 
     // Ending the session or being told to stop never waits for the user: the
     // lesson in use is saved, or rescued when that fails, and the program ends.

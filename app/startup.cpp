@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/locktexts.h"
 #include "platform/folderlock.h"
 #include "platform/lessonsources.h"
 #include "platform/programtexts.h"
@@ -12,31 +13,42 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace qe {
 
 namespace {
 
-// A lock from another computer this old is offered to be taken over: that
-// copy most likely ended without closing (a power cut, a crash).
-constexpr qint64 ForeignLockOfferAfterHours = 12;
 // How long a later copy keeps asking a copy on this computer that is still
 // starting (or has just been killed and is not yet gone).
 constexpr int AskHolderForMs = 10000;
+// A lock without a heartbeat is offered to be taken over after this long.
+constexpr int OldLockHours = 12;
 
-QString Since(const LockHolder& holder)
+QString Text(const char* text)
 {
-    return holder.since.isValid() ? holder.since.toString(QStringLiteral("d-M-yyyy 'om' HH:mm"))
-                                   : QStringLiteral("onbekende tijd");
+    return QString::fromUtf8(text);
+}
+
+QString When(const QDateTime& time, const char* format)
+{
+    return time.isValid() ? time.toString(Text(format)) : Text(locktexts::UnknownTime);
+}
+
+// Today's times need no date.
+QString WhenShort(const QDateTime& time)
+{
+    return time.isValid() && time.date() == QDate::currentDate() ? When(time, locktexts::TimeFormat)
+                                                                 : When(time, locktexts::DayAndTimeFormat);
 }
 
 QString Who(const LockHolder& holder)
 {
-    const QString user = holder.user.isEmpty() ? QStringLiteral("een andere gebruiker") : holder.user;
-    const QString computer =
-        holder.computer.isEmpty() ? QStringLiteral("een onbekende computer") : holder.computer;
-    return QStringLiteral("%1 op computer %2, sinds %3").arg(user, computer, Since(holder));
+    const QString user = holder.user.isEmpty() ? Text(locktexts::UnknownUser) : holder.user;
+    const QString computer = holder.computer.isEmpty() ? Text(locktexts::UnknownComputer) : holder.computer;
+    return Text(locktexts::Who).arg(user, computer, When(holder.since, locktexts::SinceFormat));
 }
 
 // A message that ends the program goes to its error output too, for the
@@ -46,38 +58,61 @@ void Log(const QString& text)
     std::fprintf(stderr, "Quillex Engels: %s\n", qPrintable(text));
 }
 
+void Tell(const QString& text, const char* name, QMessageBox::Icon icon = QMessageBox::Information,
+          QWidget* parent = nullptr)
+{
+    Log(text);
+    QMessageBox box(icon, ApplicationTitle, text, QMessageBox::Ok, parent);
+    box.setObjectName(QString::fromLatin1(name));
+    box.exec();
+}
+
 void TellInUse(const LockHolder& holder, const QString& folder)
 {
-    const QString text =
-        QStringLiteral("De lessen in deze map zijn al geopend door %1.\n\n"
-                       "Quillex Engels opent een lessenmap maar één keer tegelijk, anders kunnen woorden "
-                       "verloren gaan. Sluit het programma daar eerst en start het dan opnieuw.\n\nMap: %2")
-            .arg(Who(holder), QDir::toNativeSeparators(folder));
-    Log(text);
-    QMessageBox box(QMessageBox::Information, ApplicationTitle, text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("folderInUse"));
-    box.exec();
+    const QString alive = holder.lastAlive.isValid()
+                              ? Text(locktexts::LastAlive).arg(WhenShort(holder.lastAlive))
+                              : QString();
+    // Another user's copy on this very computer ends with that user's
+    // session; a copy elsewhere may be gone without a word.
+    QString whenGone;
+    if (!holder.thisComputer && holder.staleAt.isValid())
+        whenGone = Text(locktexts::WhenGone).arg(WhenShort(holder.staleAt));
+    Tell(Text(locktexts::InUse).arg(Who(holder), alive, whenGone, QDir::toNativeSeparators(folder)),
+         "folderInUse");
 }
 
 bool OfferTakeOver(const LockHolder& holder, const QString& folder)
 {
-    const QString text =
-        QStringLiteral("De lessen in deze map zijn geopend door %1, meer dan %2 uur geleden. Waarschijnlijk "
-                       "is Quillex Engels daar niet goed afgesloten (de computer viel uit of liep vast).\n\n"
-                       "Wil je de lessen overnemen? Draait het programma daar nog, sluit het dan eerst: "
-                       "anders kunnen woorden verloren gaan.\n\nMap: %3")
-            .arg(Who(holder))
-            .arg(ForeignLockOfferAfterHours)
-            .arg(QDir::toNativeSeparators(folder));
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString text = holder.withoutHeartbeat
+                             ? Text(locktexts::OfferOldLock).arg(Who(holder)).arg(OldLockHours).arg(shown)
+                             : Text(locktexts::OfferStaleLock).arg(Who(holder), WhenShort(holder.lastAlive), shown);
     Log(text);
     QMessageBox box(QMessageBox::Warning, ApplicationTitle, text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("folderTakeOver"));
-    QPushButton* takeOver = box.addButton(QStringLiteral("&Overnemen"), QMessageBox::AcceptRole);
-    QPushButton* quit = box.addButton(QStringLiteral("&Afsluiten"), QMessageBox::RejectRole);
-    box.setDefaultButton(quit);
+    QPushButton* takeOver = box.addButton(Text(locktexts::ButtonTakeOver), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(Text(locktexts::ButtonQuit), QMessageBox::RejectRole);
+    // A holder silent for minutes is gone; one without a heartbeat may not be.
+    box.setDefaultButton(holder.withoutHeartbeat ? quit : takeOver);
     box.setEscapeButton(quit);
     box.exec();
     return box.clickedButton() == takeOver;
+}
+
+QString CannotLockReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return Text(locktexts::ReasonNoRights);
+    case EROFS:
+        return Text(locktexts::ReasonReadOnly);
+    case ENOSPC:
+    case EDQUOT:
+        return Text(locktexts::ReasonFull);
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
 }
 
 }  // namespace
@@ -86,6 +121,12 @@ bool TakeLessonFolder(FolderLock& lock)
 {
     const QDeadlineTimer deadline(AskHolderForMs);
     while (!lock.TryLock()) {
+        if (const int error = lock.CannotLock()) {
+            Tell(Text(locktexts::CannotLock)
+                     .arg(CannotLockReason(error), QDir::toNativeSeparators(lock.canonicalFolder())),
+                 "folderCannotLock", QMessageBox::Warning);
+            return false;
+        }
         const LockHolder holder = lock.Holder();
         if (holder.answersHere) {
             if (lock.AskHolderToShowItself(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0))))
@@ -95,12 +136,18 @@ bool TakeLessonFolder(FolderLock& lock)
                 QThread::msleep(100);
                 continue;
             }
-        } else if (!holder.thisComputer && holder.since.isValid() &&
-                   holder.since.secsTo(QDateTime::currentDateTime()) > ForeignLockOfferAfterHours * 3600) {
+        } else if (holder.stale) {
             if (!OfferTakeOver(holder, lock.canonicalFolder()))
                 return false;
             if (lock.TakeOver())
                 return true;
+            if (const int error = lock.TakeOverError()) {
+                Tell(Text(locktexts::TakeOverFailed)
+                         .arg(QString::fromLocal8Bit(std::strerror(error)),
+                              QDir::toNativeSeparators(lock.canonicalFolder())),
+                     "folderTakeOverFailed", QMessageBox::Warning);
+                return false;
+            }
             TellInUse(lock.Holder(), lock.canonicalFolder());
             return false;
         }
@@ -117,6 +164,19 @@ void SeedLessonFolder()
         Log(QString::fromStdString(problem));
 }
 
+void TellLockLost(QWidget* parent, const LockHolder& successor, const QString& rescue, const QString& folder)
+{
+    const QString who = successor.computer.isEmpty() && successor.user.isEmpty() ? Text(locktexts::LockRemoved)
+                                                                                 : Who(successor);
+    const QString shown = QDir::toNativeSeparators(folder);
+    const QString words = rescue.isEmpty() ? Text(locktexts::LostNotRescued)
+                                           : Text(locktexts::LostRescued).arg(QDir::toNativeSeparators(rescue));
+    const QString text = Text(locktexts::Lost).arg(who, words, shown);
+    Tell(text, "folderLost", QMessageBox::Warning, parent);
+    if (!rescue.isEmpty())
+        MarkRescueTold(rescue);
+}
+
 void TellAboutRescuedLessons(QWidget* parent)
 {
     const QStringList rescues = UntoldRescues(QDir::currentPath());
@@ -130,10 +190,7 @@ void TellAboutRescuedLessons(QWidget* parent)
                        "De woorden zijn veiliggesteld in:\n\n%1\n\nIn LEESMIJ.txt in die map staat "
                        "uit welke lessenmap ze kwamen en hoe je ze terugzet.")
             .arg(shown.join(QLatin1Char('\n')));
-    Log(text);
-    QMessageBox box(QMessageBox::Information, ApplicationTitle, text, QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("rescuedLessons"));
-    box.exec();
+    Tell(text, "rescuedLessons", QMessageBox::Information, parent);
     for (const QString& folder : rescues)
         MarkRescueTold(folder);
 }

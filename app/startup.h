@@ -3,11 +3,13 @@
 // of rescued lessons.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace qe {
 
 class FolderLock;
+struct LockHolder;
 
 // Takes the lock of the lesson folder. False when the program must end
 // without touching a file: a copy of this user on this computer was asked to
@@ -19,6 +21,9 @@ bool TakeLessonFolder(FolderLock& lock);
 // own lessons are never touched. Run with the folder's lock taken and before
 // the first lesson is read. What cannot be done goes to the error output.
 void SeedLessonFolder();
+// Tells the user that another copy took the lesson folder over (`successor`)
+// and where this copy's words were rescued (empty: nowhere).
+void TellLockLost(QWidget* parent, const LockHolder& successor, const QString& rescue, const QString& folder);
 
 // Tells the user, once for each, where the lessons rescued at the end of an
 // earlier session are.

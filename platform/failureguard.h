@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 class QWidget;
@@ -22,6 +23,13 @@ void ShowFailure(QWidget* parent, const QString& message);
 using FailureObserver = void (*)(const QString& shownText);
 void SetFailureObserver(FailureObserver observer);
 
+// A failure that the user is told about by other means (the lesson folder
+// taken over by another computer): the guard shows nothing.
+class SilentFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Runs handler; returns false when it failed (its failure has been shown).
 template <typename Handler>
 bool Guarded(QWidget* parent, Handler&& handler)
@@ -29,6 +37,7 @@ bool Guarded(QWidget* parent, Handler&& handler)
     try {
         std::forward<Handler>(handler)();
         return true;
+    } catch (const SilentFailure&) {
     } catch (const std::exception& failure) {
         ShowFailure(parent, QString::fromUtf8(failure.what()));
     } catch (...) {

@@ -30,6 +30,15 @@
 #                 English order, and one pair corrected in the table (checked,
 #                 saved through the drill's commit, the drill started again);
 #                 target at most 100 ms each, less than a pupil notices
+#   lock (only when asked: QE_BENCH_PARTS=lock)
+#                 the heartbeat of the folder lock: file system calls and bytes
+#                 a beat (traced with strace, a beat a second), and so per
+#                 hour at the real beat of a minute; and how long after a
+#                 crash on computer A the pupil gets the lessons on computer B,
+#                 on the share of tests/e2e/share.sh behind a 1 ms round trip
+#                 (QE_BENCH_SHARE_DELAY_MS each way, default 0.5), with the
+#                 lock stale after 4 s there instead of 10 minutes (root, FUSE,
+#                 sshd and sshfs needed, Xvfb and xdotool to answer B's offer)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
 #                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
@@ -54,6 +63,7 @@ has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
 has print && targets+=(qe_print_bench)
 has wordlist && targets+=(qe_wordlist_bench)
 has progress && targets+=(qe_progress_bench)
+has lock && targets+=(quillex-engels)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
 slow_ms=${QE_SLOW_SYNC_MS:-15}
 
@@ -181,6 +191,61 @@ if has wordlist; then
         "$(kib_to_mib "$peak")" "-" "-"
     done
   done
+fi
+if has lock; then
+  # --- The folder lock's heartbeat: one copy on a lesson of its own, idle,
+  # beating every second for six seconds under strace.
+  mkdir -p "$work/beat" "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  printf 'a/b\r\n' >"$work/beat/1-1.enn"
+  (cd "$work/beat" && env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen \
+    QUILLEX_ENGELS_LOCK_TIMES=1,3 timeout -s TERM 6 \
+    strace -f -qq -ttt -y -e trace=openat,read,pread64,pwrite64,write,fstat,newfstatat,close,unlink -o "$work/beat.trace" \
+    "$build/app/quillex-engels" >/dev/null 2>&1) || true
+  # A beat opens the lock for reading and writing; taking, checking before a
+  # save and giving it back open it otherwise. Counted: the calls of beats.
+  read -r beats beat_calls beat_bytes beat_interval < <(awk '
+    !/quillex-engels\.lock/ { next }
+    /openat\(/ { inbeat = ($0 ~ /O_RDWR/); if (inbeat) { n++; t[n] = $2 } }
+    inbeat { calls++ }
+    inbeat && /pwrite64\(/ { k = split($0, r, "= "); bytes += r[k] }
+    END { printf "%d %d %d %s\n", n, calls, bytes, (n > 1 ? sprintf("%.2f", (t[n] - t[1]) / (n - 1)) : "-") }
+  ' "$work/beat.trace")
+  printf '\nFolder lock heartbeat (strace, beats every second for 6 s, then SIGTERM):\n'
+  if [ "$beats" -gt 0 ]; then
+    per_beat=$(awk -v c="$beat_calls" -v b="$beats" 'BEGIN { printf "%.1f", c / b }')
+    printf '  %s beats, %s s apart; %s lock-file calls a beat (open, fstat, pread for the token,\n' \
+      "$beats" "$beat_interval" "$per_beat"
+    printf '  pwrite of the time, close: one descriptor), %s bytes written a beat\n' "$((beat_bytes / beats))"
+    printf '  at the real beat of a minute: 60 wake-ups an hour, %s calls and %s bytes an hour\n' \
+      "$(awk -v p="$per_beat" 'BEGIN { printf "%d", p * 60 }')" "$((beat_bytes / beats * 60))"
+  else
+    printf '  no beat seen (strace missing?)\n'
+  fi
+
+  # --- B takes over after A's crash, on the test's share behind a delay.
+  printf '\nTakeover after a crash, on the share (%s ms each way):\n' "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
+  takeover_log="$work/takeover.log"
+  if QE_SHARE_DELAY_MS="${QE_BENCH_SHARE_DELAY_MS:-0.5}" \
+    bash "$here/tests/e2e/share.sh" "$build/app/quillex-engels" crash_then_other_computer >"$takeover_log" 2>&1; then
+    grep 'B took over' "$takeover_log" | sed 's/^/  /'
+    printf '  (the lock is stale 4 s after its last beat there; with the real times, 10 minutes after\n'
+    printf '  the last beat, which is at most a minute before the crash: B gets the lessons 9 to 10\n'
+    printf '  minutes after the crash, plus the same start-up and answer as here)\n'
+  else
+    printf '  not measured: %s\n' "$(tail -n1 "$takeover_log")"
+  fi
+
+  # --- One answer of the store on the same share (without the program's
+  # lock check, which adds one open, fstat, read and close of the lock a save).
+  printf '\nOne answer on the share (%s ms each way), the store alone:\n' "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
+  if QE_SHARE_DELAY_MS="${QE_BENCH_SHARE_DELAY_MS:-0.5}" QE_LESSON_BENCH="$build/bench/qe_lesson_bench" \
+    QE_BENCH_REPEATS="$repeats" bash "$here/tests/e2e/share.sh" "$build/app/quillex-engels" bench_answer \
+    >"$work/answer.log" 2>&1; then
+    grep -E '^(time|file system)' "$work/answer.log" | sed 's/^/  /'
+  else
+    printf '  not measured: %s\n' "$(tail -n1 "$work/answer.log")"
+  fi
 fi
 printf '\n(start-up: from the start of the process until its main window is mapped;\n'
 printf ' yardstick of start-up: a bare Qt dialog; of an answer: write the two changed\n'

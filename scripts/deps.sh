@@ -28,6 +28,7 @@ test_packages=(
   pulseaudio speech-dispatcher speech-dispatcher-audio-plugins flite
   desktop-file-utils appstream dpkg-dev file man-db
   clang libclang-rt-dev
+  openssh-server openssh-client sshfs fuse3 util-linux
 )
 
 case ${1:-test} in

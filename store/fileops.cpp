@@ -1,5 +1,8 @@
 #include "store/fileops.h"
 
+#include "store/storetexts.h"
+
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -269,7 +272,18 @@ int FileOps::SyncFolder(const std::string& folder)
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return errno;
-    return ::fsync(dir.get()) == 0 ? 0 : errno;
+    if (::fsync(dir.get()) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOTSUP && error != ENOSYS)
+        return error;
+    // A file system that cannot sync a folder (older SMB servers, some NAS)
+    // makes names durable in its own way, as git and SQLite take it: the save
+    // goes on. Said once a run, in the log.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "Quillex Engels: %s.\n", storetexts::FolderSyncUnsupported(folder, error).c_str());
+    return 0;
 }
 
 int FileOps::MakeFolders(const std::string& folder)

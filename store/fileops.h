@@ -88,6 +88,8 @@ public:
     virtual int Remove(const std::string& path);
 
     // Makes the folder's entries (created, renamed and removed names) durable.
+    // A file system that cannot sync a folder (EINVAL, ENOTSUP) counts as
+    // done: it keeps names as durable as it can.
     virtual int SyncFolder(const std::string& folder);
 
     // Creates a folder (and its parents) with mode 0700; 0 when it exists.

@@ -311,6 +311,8 @@ LessonFiles::~LessonFiles()
 
 void LessonFiles::Flush()
 {
+    if (!pending_.empty() && guard_.mayWrite)
+        guard_.mayWrite(false);
     for (const auto& pending : pending_) {
         bool synced = true;
         for (const auto& folder : pending.folders)
@@ -587,7 +589,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         const auto& entry = journal.entries[i];
         if (const auto temp = ops_->Lstat(entry.temp)) {
-            if (temp->kind != FileKind::Regular || temp->uid != user) {
+            if (!MayRecover(FolderOf(entry.temp), *temp, user)) {
                 // Never ours to use. Its target holding the new bytes still
                 // says that this entry was renamed.
                 steps.push_back(entry.IsNew(bytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
@@ -704,6 +706,13 @@ void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std
     }
 }
 
+bool LessonFiles::MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const
+{
+    if (info.kind != FileKind::Regular)
+        return false;
+    return info.uid == user || (guard_.lockHeld && folder == folder_);
+}
+
 std::vector<std::string> LessonFiles::Recover(int lesson)
 {
     auto names = ops_->ListFolder(folder_);
@@ -712,6 +721,8 @@ std::vector<std::string> LessonFiles::Recover(int lesson)
 
 std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::string>& names)
 {
+    if (guard_.mayWrite)
+        guard_.mayWrite(false);
     std::vector<std::string> notices;
     bool changed = false;  // the folder, so that `names` must be listed again
     stuck_.clear();
@@ -735,7 +746,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         const auto info = ops_->Lstat(path);
         if (!info)
             return;
-        if (info->kind != FileKind::Regular || info->uid != user) {
+        if (!MayRecover(folder, *info, user)) {
             notices.push_back(storetexts::LeftAlone(name, folder == folder_ ? shownFolder_ : folder));
             return;
         }
@@ -797,7 +808,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         const auto info = ops_->Lstat(path);
         if (!info)
             continue;
-        if (kind == TempName::Ours && info->kind == FileKind::Regular && info->uid == user) {
+        if (kind == TempName::Ours && MayRecover(folder_, *info, user)) {
             ops_->Remove(path);
             changed = true;
         } else {
@@ -825,6 +836,8 @@ SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDis
 SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced)
 {
     SaveReport report;
+    if (guard_.mayWrite)
+        guard_.mayWrite(true);
     auto listing = ops_->ListFolder(folder_);
     report.notices = Recover(lesson, listing);
     // The new files of a crashed save that cannot be put in place hold words

@@ -63,6 +63,9 @@
 // (made durable first), which is then renamed.
 // A second copy of the program recovering at the same time finds the work
 // done: a temporary file it no longer finds was put in place by the other.
+// While this copy holds the lock in the folder (FolderGuard), "owned by the
+// user" means any owner there: the copy that left a file no longer writes in
+// the folder, and some shares show every file under one owner.
 
 // Where the folder takes no new files but the level files are writable (or a
 // link's target folder does not), the journal holds the new bytes themselves
@@ -95,6 +98,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,6 +161,21 @@ struct SaveReport {
     std::vector<std::string> notices;
 };
 
+// What the lock of the lesson folder tells the store. Without one the store
+// acts as the only copy that writes in the folder, and recovers the leftovers
+// of the user's own files only.
+struct FolderGuard {
+    // Throws when this copy may no longer write in the folder (another
+    // computer took the folder over): called before recovery or a save
+    // touches it; `save` before every save, which must look afresh (the
+    // reads around it may share one look).
+    std::function<void(bool save)> mayWrite;
+    // This copy holds the lock in the folder itself: every leftover of a save
+    // there comes from a copy that no longer writes in it, whoever owns the
+    // file (some shares show every file under one owner).
+    bool lockHeld = false;
+};
+
 class LessonFiles {
 public:
     // folder: where the level files live (the working directory in the program).
@@ -203,6 +222,8 @@ public:
     // done by the next save and when this object goes.
     void Flush();
 
+    void SetFolderGuard(FolderGuard guard) { guard_ = std::move(guard); }
+
     ~LessonFiles();
     LessonFiles(const LessonFiles&) = delete;
     LessonFiles& operator=(const LessonFiles&) = delete;
@@ -232,6 +253,8 @@ private:
     bool ApplyJournal(const std::string& path, const Journal& journal,
                       std::vector<std::string>& notices);
     std::string StateJournalPrefix(int lesson) const;
+    // Whether recovery may act on a leftover in `folder` (see FolderGuard).
+    bool MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const;
     std::uint64_t NextSequence();
 
     std::string folder_;
@@ -246,6 +269,7 @@ private:
     };
     std::map<std::string, Stuck> stuck_;  // target -> new file of a save that cannot be finished
     std::uint64_t lastSequence_ = 0;
+    FolderGuard guard_;
 };
 
 }  // namespace qe

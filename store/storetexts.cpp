@@ -46,6 +46,24 @@ Advice AdviceFor(int error)
     case EIO:
         return {"de schijf meldt een fout",
                 "Controleer de schijf of de verbinding met de netwerkmap en probeer het opnieuw"};
+    case ENOTSUP:
+    case ENOSYS:
+        return {"de schijf of netwerkmap kan dit niet",
+                "Kopieer de lessen naar een andere map of schijf, of vraag de beheerder om hulp"};
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case ESTALE:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+        return {"de verbinding met de netwerkmap is weggevallen",
+                "Controleer de netwerkverbinding en probeer het opnieuw"};
+    case ENAMETOOLONG:
+        return {"de naam is te lang voor deze schijf",
+                "Zet de lessen in een map met een kortere naam of op een andere schijf"};
     default:
         return {"er ging iets mis", "Probeer het opnieuw"};
     }
@@ -118,6 +136,12 @@ std::string KeepsChanging(const std::string& folder)
     return "De les in de map " + folder +
            " wordt steeds door een ander programma veranderd en is daarom niet opgeslagen. Sluit "
            "dat programma en probeer het opnieuw. Je woorden blijven bewaard zolang het programma open is";
+}
+
+std::string FolderSyncUnsupported(const std::string& folder, int error)
+{
+    return "De map " + folder + " kan de namen van de bestanden niet apart naar de schijf wegschrijven (" +
+           SystemErrorText(error) + "); het bewaren gaat door zoals het bestandssysteem het doet";
 }
 
 std::string LeftAlone(const std::string& name, const std::string& folder)

@@ -28,6 +28,9 @@ std::string SaveFailed(const std::string& name, const std::string& folder, int e
 
 // A save given up because another program kept changing the lesson's files.
 std::string KeepsChanging(const std::string& folder);
+// A note for the log, once a run: the file system cannot sync a folder (an
+// older SMB server, some NAS); saves go on without it.
+std::string FolderSyncUnsupported(const std::string& folder, int error);
 
 // Files under the program's temporary names that it did not make or cannot use.
 std::string LeftAlone(const std::string& name, const std::string& folder);

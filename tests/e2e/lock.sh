@@ -148,6 +148,54 @@ foreign_host() {
   [ ! -e "$lock_file" ] || fail "the lock stayed after the program ended"
 }
 
+# A lock of a copy with a heartbeat on another computer: alive, it keeps the
+# folder and the message says when it was last alive and from when it can be
+# taken over; silent for more than ten minutes, the takeover is offered and
+# is the default.
+heartbeat_lock() {  # heartbeat_lock SECONDS_SILENT [NOW]
+  local now=${2:-$(date +%s)} alive since
+  alive=$(date -u -d "@$((now - $1))" '+%Y-%m-%dT%H:%M:%SZ')
+  since=$(date -u -d "@$((now - 3600))" '+%Y-%m-%dT%H:%M:%SZ')
+  printf '4242\nquillex-engels\nlokaal-pc-17\n0123456789abcdef0123456789abcdef\ntoken=0badc0de0badc0de0badc0de0badc0de\nuser=pietje\nuid=4242\nboot=x\nstart=1\nsince=%s\nalive=%s\n' \
+    "$since" "$alive" >"$lock_file"
+  touch -d "@$((now - $1))" "$lock_file"
+}
+
+foreign_heartbeat() {
+  put 1-1.enn 'one/een\r\n'
+  local now before last until
+  now=$(date +%s)
+  heartbeat_lock 60 "$now"
+  before=$(folder_state)
+  last=$(date -d "@$((now - 60))" '+%H:%M')
+  until=$(date -d "@$((now + 540))" '+%H:%M')
+  launch_program
+  focus "$(wait_window '^Quillex Engels$')"
+  screenshot foreign-heartbeat
+  local text
+  for text in "al geopend door pietje op computer lokaal-pc-17, sinds $(date -d "@$((now - 3600))" '+%-d-%-m-%Y om %H:%M')" \
+    "het laatst actief om $last" "start Quillex Engels dan na $until opnieuw"; do
+    grep -qF "$text" "$work/program.log" || fail "the message lacks \"$text\": $(cat "$work/program.log")"
+  done
+  key Return
+  wait_exit
+  [ "$(folder_state)" = "$before" ] || fail "the folder was touched"
+
+  # Silent for eleven minutes: stale; Return takes over.
+  heartbeat_lock 660
+  : >"$work/program.log"
+  launch_program
+  focus "$(wait_window '^Quillex Engels$')"
+  grep -qF "niet meer actief" "$work/program.log" || fail "no offer to take the stale lock over"
+  key Return
+  await_main_window
+  [ "$(head -n1 "$lock_file")" = "$program_pid" ] || fail "the lock was not taken over"
+  grep -q "^token=" "$lock_file" || fail "the new lock has no token"
+  key Escape
+  wait_exit
+  [ ! -e "$lock_file" ] || fail "the lock stayed after the program ended"
+}
+
 stale_lock() {
   put 1-1.enn 'one/een\r\n'
   local dead

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <sys/stat.h>
@@ -64,9 +66,85 @@ qint64 DeadPid()
     return child;
 }
 
+// When a process started, as the lock records it (field 22 of /proc/<pid>/stat).
+QByteArray StartOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ').value(19);
+}
+
+// A lock as a copy with a heartbeat writes it; every field can be changed.
+struct LockFields {
+    qint64 pid = 4242;
+    QByteArray host = "lokaal-pc-17";
+    QByteArray machine = "0123456789abcdef0123456789abcdef";
+    QByteArray boot = "5e1f0e4c-0000-4000-8000-000000000000";
+    QByteArray start = "12345";
+    QByteArray user = "leerling";
+    qint64 uid = 4242;
+    qint64 aliveSecsAgo = 30;
+    qint64 sinceSecsAgo = 3600;
+    QByteArray token = "0badc0de0badc0de0badc0de0badc0de";
+};
+
+LockFields HereAndNow()
+{
+    LockFields fields;
+    fields.host = QSysInfo::machineHostName().toUtf8();
+    fields.machine = QSysInfo::machineUniqueId();
+    fields.boot = QSysInfo::bootUniqueId();
+    return fields;
+}
+
+QByteArray Utc(qint64 secsAgo)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-secsAgo).toString(Qt::ISODate).toLatin1();
+}
+
+QByteArray LockText(const LockFields& f)
+{
+    return QByteArray::number(f.pid) + "\nquillex-engels\n" + f.host + "\n" + f.machine + "\ntoken=" + f.token +
+           "\nuser=" + f.user + "\nuid=" + QByteArray::number(f.uid) + "\nboot=" + f.boot + "\nstart=" + f.start +
+           "\nsince=" + Utc(f.sinceSecsAgo) + "\nalive=" + Utc(f.aliveSecsAgo) + "\n";
+}
+
+void WriteLock(const QString& folder, const LockFields& fields)
+{
+    const QString path = folder + "/.quillex-engels.lock";
+    WriteBytes(path, LockText(fields).toStdString());
+    // The file server's time of the last write, as old as the last heartbeat.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-fields.aliveSecsAgo),
+                             QFileDevice::FileModificationTime));
+}
+
+QMap<QByteArray, QByteArray> FieldsOf(const QByteArray& text)
+{
+    QMap<QByteArray, QByteArray> fields;
+    const QList<QByteArray> lines = text.split('\n');
+    fields["pid"] = lines.value(0);
+    fields["program"] = lines.value(1);
+    fields["host"] = lines.value(2);
+    fields["machine"] = lines.value(3);
+    for (const QByteArray& line : lines)
+        if (const qsizetype at = line.indexOf('='); at > 0)
+            fields[line.left(at)] = line.mid(at + 1);
+    return fields;
+}
+
+QByteArray LockBytes(const qe::FolderLock& lock)
+{
+    return QByteArray::fromStdString(ReadBytes(lock.folderLockPath()));
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(FolderSetup)
+Q_DECLARE_METATYPE(LockFields)
 
 class TestFolderLock : public QObject {
     Q_OBJECT
@@ -75,6 +153,14 @@ private slots:
     void lockFolder_data();
     void lockFolder();
     void foreignLockIsTakenOverOnlyWhenAsked();
+    void lockRecordsItsHolder();
+    void heartbeatLock_data();
+    void heartbeatLock();
+    void unknownLockIsStaleByItsTime();
+    void takeOverFailsWhenTheHolderCameBack();
+    void heartbeatKeepsTheLockAlive();
+    void lockTakenAwayIsNoticedAndLeftAlone();
+    void lockTimesFromEnvironment();
     void rescueWritesEveryFileOrNothing();
     void rescueGoesWhereItCanBeWritten();
     void rescueIsToldOnce();
@@ -163,6 +249,252 @@ void TestFolderLock::foreignLockIsTakenOverOnlyWhenAsked()
     QVERIFY(lock.TakeOver());
     QVERIFY(lock.lockedInFolder());
     QVERIFY(ReadBytes(lesson.filePath(".quillex-engels.lock")).rfind(std::to_string(::getpid()) + "\n", 0) == 0);
+}
+
+void TestFolderLock::lockRecordsItsHolder()
+{
+    UserFolders user;
+    QTemporaryDir lesson;
+    QTemporaryDir groupFolder;
+    // Where the folder's group is shared (setgid), the lock is group-writable;
+    // elsewhere readable by all, whatever the umask.
+    ::chmod(QFile::encodeName(groupFolder.path()).constData(), 02775);
+    const mode_t mask = ::umask(077);
+    for (const auto& [folder, mode] : {std::pair{lesson.path(), 0644}, std::pair{groupFolder.path(), 0664}}) {
+        qe::FolderLock lock(folder);
+        QVERIFY(lock.TryLock());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(lock.folderLockPath()).constData(), &info), 0);
+        QCOMPARE(static_cast<int>(info.st_mode & 07777), mode);
+        const auto fields = FieldsOf(LockBytes(lock));
+        QCOMPARE(fields["pid"], QByteArray::number(QCoreApplication::applicationPid()));
+        QCOMPARE(fields["program"], QByteArray("quillex-engels"));
+        QCOMPARE(fields["host"], QSysInfo::machineHostName().toUtf8());
+        QCOMPARE(fields["machine"], QSysInfo::machineUniqueId());
+        QCOMPARE(fields["boot"], QSysInfo::bootUniqueId());
+        QCOMPARE(fields["uid"], QByteArray::number(::getuid()));
+        QCOMPARE(fields["start"], StartOf(QCoreApplication::applicationPid()));
+        QCOMPARE(fields["token"].size(), 32);
+        QVERIFY(!fields["user"].isEmpty());
+        const auto since = QDateTime::fromString(QString::fromLatin1(fields["since"]), Qt::ISODate);
+        QVERIFY(qAbs(since.secsTo(QDateTime::currentDateTimeUtc())) < 5);
+        QCOMPARE(fields["alive"], fields["since"]);
+    }
+    ::umask(mask);
+}
+
+void TestFolderLock::heartbeatLock_data()
+{
+    QTest::addColumn<LockFields>("fields");
+    QTest::addColumn<bool>("takenSilently");
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<bool>("thisComputer");
+
+    const LockFields elsewhere;
+    const LockFields here = HereAndNow();
+    const auto with = [](LockFields fields, const std::function<void(LockFields&)>& change) {
+        change(fields);
+        return fields;
+    };
+    const qint64 self = QCoreApplication::applicationPid();
+    QTest::newRow("another computer, alive") << elsewhere << false << false << false;
+    QTest::newRow("another computer, silent for 9 minutes")
+        << with(elsewhere, [](LockFields& f) { f.aliveSecsAgo = 9 * 60; }) << false << false << false;
+    QTest::newRow("another computer, silent for 11 minutes")
+        << with(elsewhere, [](LockFields& f) { f.aliveSecsAgo = 11 * 60; }) << false << true << false;
+    QTest::newRow("this computer, process gone")
+        << with(here, [](LockFields& f) { f.pid = DeadPid(); }) << true << false << true;
+    QTest::newRow("this computer, its pid now another process's")
+        << with(here, [self](LockFields& f) { f.pid = self; f.start = "1"; }) << true << false << true;
+    QTest::newRow("this computer, process running")
+        << with(here, [self](LockFields& f) { f.pid = self; f.start = StartOf(self); }) << false << false << true;
+    // Computers cloned from one disk image: same machine-id, or even the
+    // same host name as well, but another boot.
+    QTest::newRow("clone: same machine-id, another host name")
+        << with(here, [](LockFields& f) { f.pid = DeadPid(); f.host = "lokaal-pc-18"; }) << false << false << false;
+    QTest::newRow("clone: same host name and machine-id, another boot")
+        << with(here, [](LockFields& f) { f.pid = DeadPid(); f.boot = "another-boot"; }) << false << false << false;
+    QTest::newRow("same host name, another machine-id")
+        << with(here, [](LockFields& f) { f.pid = DeadPid(); f.machine = "fedcba9876543210fedcba9876543210"; })
+        << false << false << false;
+    QTest::newRow("clone, silent for 11 minutes")
+        << with(here, [](LockFields& f) { f.pid = DeadPid(); f.boot = "another-boot"; f.aliveSecsAgo = 11 * 60; })
+        << false << true << false;
+}
+
+void TestFolderLock::heartbeatLock()
+{
+    QFETCH(LockFields, fields);
+    QFETCH(bool, takenSilently);
+    QFETCH(bool, stale);
+    QFETCH(bool, thisComputer);
+
+    UserFolders user;
+    QTemporaryDir lesson;
+    WriteLock(lesson.path(), fields);
+    const std::string before = ReadBytes(lesson.filePath(".quillex-engels.lock"));
+    qe::FolderLock lock(lesson.path());
+    QCOMPARE(lock.TryLock(), takenSilently);
+    if (takenSilently) {
+        QVERIFY(lock.lockedInFolder());
+        QVERIFY(FieldsOf(LockBytes(lock))["token"] != fields.token);
+        return;
+    }
+    QCOMPARE(ReadBytes(lock.folderLockPath()), before);
+    const qe::LockHolder holder = lock.Holder();
+    // Who as the lock records it, not the file's owner on the share.
+    QCOMPARE(holder.user, QString::fromUtf8(fields.user));
+    QCOMPARE(holder.computer, QString::fromUtf8(fields.host));
+    QCOMPARE(holder.thisComputer, thisComputer);
+    QVERIFY(!holder.thisUser);
+    QVERIFY(!holder.withoutHeartbeat);
+    QCOMPARE(holder.stale, stale);
+    QVERIFY(qAbs(holder.since.secsTo(QDateTime::currentDateTime().addSecs(-fields.sinceSecsAgo))) < 5);
+    QVERIFY(qAbs(holder.lastAlive.secsTo(QDateTime::currentDateTime().addSecs(-fields.aliveSecsAgo))) < 5);
+    QVERIFY(qAbs(holder.staleAt.secsTo(holder.lastAlive.addSecs(600))) < 2);
+    QVERIFY(!QFileInfo::exists(lock.runtimeLockPath()));
+    // Taking over, as the user may after being told.
+    QVERIFY(lock.TakeOver());
+    QVERIFY(lock.lockedInFolder());
+    QVERIFY(FieldsOf(LockBytes(lock))["token"] != fields.token);
+}
+
+// A lock file that is empty (its maker died while writing it) or not this
+// program's: nobody to name, stale by its time alone.
+void TestFolderLock::unknownLockIsStaleByItsTime()
+{
+    UserFolders user;
+    QTemporaryDir lesson;
+    const QString path = lesson.filePath(".quillex-engels.lock");
+    for (const qint64 age : {60, 11 * 60}) {
+        WriteBytes(path, "");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+        file.close();
+        qe::FolderLock lock(lesson.path());
+        QVERIFY(!lock.TryLock());
+        QCOMPARE(lock.Holder().stale, age > 600);
+        QVERIFY(!lock.Holder().withoutHeartbeat);
+        QVERIFY(lock.Holder().computer.isEmpty());
+        QVERIFY(qAbs(lock.Holder().lastAlive.secsTo(QDateTime::currentDateTime().addSecs(-age))) < 5);
+        QCOMPARE(ReadBytes(path), std::string());
+    }
+}
+
+void TestFolderLock::takeOverFailsWhenTheHolderCameBack()
+{
+    UserFolders user;
+    QTemporaryDir lesson;
+    LockFields fields;
+    fields.aliveSecsAgo = 11 * 60;
+    WriteLock(lesson.path(), fields);
+    qe::FolderLock lock(lesson.path());
+    QVERIFY(!lock.TryLock());
+    QVERIFY(lock.Holder().stale);
+    // Before the user answers, the holder's heartbeat comes through again.
+    fields.aliveSecsAgo = 0;
+    WriteLock(lesson.path(), fields);
+    const std::string alive = ReadBytes(lesson.filePath(".quillex-engels.lock"));
+    QVERIFY(!lock.TakeOver());
+    QVERIFY(!lock.Holder().stale);
+    QCOMPARE(lock.TakeOverError(), 0);
+    QCOMPARE(ReadBytes(lesson.filePath(".quillex-engels.lock")), alive);
+}
+
+void TestFolderLock::heartbeatKeepsTheLockAlive()
+{
+    UserFolders user;
+    QTemporaryDir lesson;
+    qe::FolderLock lock(lesson.path(), {std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
+    QVERIFY(lock.TryLock());
+    const QByteArray first = LockBytes(lock);
+    int lost = 0;
+    lock.StartHeartbeat([&lost] { ++lost; });
+    QThread::sleep(1);  // the next second: a beat writes a new time
+    QTRY_VERIFY(FieldsOf(LockBytes(lock))["alive"] != FieldsOf(first)["alive"]);
+    const QByteArray beaten = LockBytes(lock);
+    // The same lock, the same length: only the time of life changed.
+    QCOMPARE(beaten.size(), first.size());
+    QCOMPARE(FieldsOf(beaten)["token"], FieldsOf(first)["token"]);
+    QCOMPARE(FieldsOf(beaten)["since"], FieldsOf(first)["since"]);
+    QVERIFY(lock.StillOurs());
+    QCOMPARE(lost, 0);
+    // Another copy judges it alive.
+    qe::FolderLock other(lesson.path());
+    QVERIFY(!other.TryLock());
+    QVERIFY(!other.Holder().stale);
+}
+
+void TestFolderLock::lockTakenAwayIsNoticedAndLeftAlone()
+{
+    UserFolders user;
+    QTemporaryDir lesson;
+    const QString path = lesson.filePath(".quillex-engels.lock");
+    QByteArray successor;
+    {
+        qe::FolderLock lock(lesson.path(), {std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
+        QVERIFY(lock.TryLock());
+        int lost = 0;
+        lock.StartHeartbeat([&lost] { ++lost; });
+        QVERIFY(lock.StillOurs());
+        // Another computer found it stale and took it over.
+        LockFields fields;
+        fields.aliveSecsAgo = 0;
+        fields.user = "jan";
+        QVERIFY(QFile::remove(path));
+        WriteLock(lesson.path(), fields);
+        successor = QByteArray::fromStdString(ReadBytes(path));
+        // Looked at no more than once a second: the guard of a save and the
+        // read after it need one look.
+        QVERIFY(lock.StillOurs(std::chrono::seconds(60)));
+        // A beat finds it taken and writes nothing over it.
+        lock.Beat();
+        QCOMPARE(lost, 1);
+        QCOMPARE(QByteArray::fromStdString(ReadBytes(path)), successor);
+        QVERIFY(!lock.StillOurs());
+        QCOMPARE(lost, 1);
+        QCOMPARE(lock.Successor().user, QString("jan"));
+        QCOMPARE(lock.Successor().computer, QString("lokaal-pc-17"));
+        QVERIFY(!lock.StillOurs());
+        QTest::qWait(300);  // heartbeats: none writes, none tells again
+        QCOMPARE(lost, 1);
+        QCOMPARE(QByteArray::fromStdString(ReadBytes(path)), successor);
+    }
+    // Ended: the successor's lock stays as it is.
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(path)), successor);
+
+    // A lock removed by someone else counts as taken away too.
+    qe::FolderLock lock(lesson.path());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(lock.TryLock());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!lock.StillOurs());
+    QVERIFY(lock.Successor().user.isEmpty());
+}
+
+void TestFolderLock::lockTimesFromEnvironment()
+{
+    using std::chrono::milliseconds;
+    const struct {
+        const char* value;
+        milliseconds heartbeat;
+        milliseconds stale;
+    } rows[] = {
+        {"", milliseconds(60000), milliseconds(600000)},
+        {"1,5", milliseconds(1000), milliseconds(5000)},
+        {"0.5,2", milliseconds(500), milliseconds(2000)},
+        {"1,2", milliseconds(60000), milliseconds(600000)},  // stale before three beats are missed
+        {"0,5", milliseconds(60000), milliseconds(600000)},
+        {"x,y", milliseconds(60000), milliseconds(600000)},
+    };
+    for (const auto& row : rows) {
+        qputenv("QUILLEX_ENGELS_LOCK_TIMES", row.value);
+        const qe::LockTimes times = qe::LockTimesFromEnvironment();
+        QCOMPARE(times.heartbeat, row.heartbeat);
+        QCOMPARE(times.stale, row.stale);
+    }
+    qunsetenv("QUILLEX_ENGELS_LOCK_TIMES");
 }
 
 void TestFolderLock::rescueWritesEveryFileOrNothing()

@@ -76,6 +76,7 @@ struct Row {
     // Another program, while the save syncs the lesson folder (a slow share):
     // the moment between the save's look at the files and its renames.
     std::function<void(QDir&)> duringSync;
+    bool lockHeld = false;  // this copy holds the folder's lock
 };
 
 // Runs `during` at the first sync of a folder, as if it took a while.
@@ -102,6 +103,7 @@ private slots:
     void foldersAsFound();
     void failedFirstLoadNeverWritesOverTheLesson();
     void twoWritersTakingTurnsLoseAndDoubleNothing();
+    void folderTakenOverStopsEveryWrite();
 };
 
 namespace {
@@ -290,6 +292,20 @@ void TestFolders::foldersAsFound_data()
         << Row{coUsersSave(true), AddNewPair, {}, coUsersLeftAlone,
                {"a/b"}, {".1-save.x.1.1-10-", ".1-1.enn.x.new"}, false, true};
 
+    // Holding the folder's lock, the leftovers of a save are a copy's that no
+    // longer writes there, whoever owns them (a share that shows every file
+    // under one owner, another pupil's crash): finished without a word.
+    const auto coUsersFinished = [](const QString& journal) {
+        return std::map<QString, std::string>{
+            {"1-1.enn", "homework\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "<missing>"}, {journal, "<missing>"}};
+    };
+    QTest::newRow("a co-user's journal and new file, the folder locked")
+        << Row{coUsersSave(false), AddNewPair, {}, coUsersFinished(".1-save.x.journal"),
+               {"homework"}, {}, false, true, false, false, {}, true};
+    QTest::newRow("a co-user's journal in its name, the folder locked")
+        << Row{coUsersSave(true), AddNewPair, {}, coUsersFinished(".1-1.enn.x.new"),
+               {"homework"}, {}, false, true, false, false, {}, true};
+
     // A folder that takes no new files: the files are rewritten in place.
     QTest::newRow("folder closed for new files") << Row{
         [](QDir& dir) {
@@ -375,6 +391,7 @@ void TestFolders::foldersAsFound()
     qe::LessonFiles files(temp.path().toStdString(),
                           row.coUser ? static_cast<qe::FileOps*>(&coUser) : row.duringSync ? &slowSync : nullptr,
                           state.path().toStdString());
+    files.SetFolderGuard({{}, row.lockHeld});
     qe::DrillState drill;
     std::vector<std::string> told;
     const auto tell = [&](const std::vector<std::string>& notices) {  // once each, as the drill does
@@ -498,6 +515,42 @@ void TestFolders::twoWritersTakingTurnsLoseAndDoubleNothing()
         std::sort(words.begin(), words.end());
         QVERIFY2(words == all, qPrintable(QString("turn %1").arg(turn)));
     }
+}
+
+// Another computer took the folder over: from then on recovery and saves
+// write nothing, not even the removal of this copy's last journal.
+void TestFolders::folderTakenOverStopsEveryWrite()
+{
+    QTemporaryDir temp;
+    QTemporaryDir state;
+    QDir dir(temp.path());
+    Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
+    bool ours = true;
+    int saveLooks = 0;
+    qe::LessonFiles files(temp.path().toStdString(), nullptr, state.path().toStdString());
+    files.SetFolderGuard({[&](bool save) {
+                              saveLooks += save ? 1 : 0;
+                              if (!ours)
+                                  throw qe::Failure("taken over");
+                          },
+                          true});
+    qe::DrillState drill;
+    qe::LoadLesson(drill, files, 0, 0);
+    MoveFirstUp(drill);
+    qe::SaveLesson(drill, files);  // its journal waits for the next save
+    QCOMPARE(saveLooks, 1);  // a save looks afresh, once
+    const auto listing = [&] { return dir.entryList(QDir::Hidden | QDir::Files, QDir::Name); };
+    const QStringList saved = listing();
+    QVERIFY(saved.filter(".journal").size() == 1);
+    const std::string level1 = ReadBytes(dir.filePath("1-1.enn"));
+
+    ours = false;
+    MoveFirstUp(drill);
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(drill, files));
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, files.ReadLesson(1));
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, files.Flush());
+    QCOMPARE(listing(), saved);
+    QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), level1);
 }
 
 QE_TEST_MAIN(TestFolders)

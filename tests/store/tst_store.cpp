@@ -371,6 +371,10 @@ void TestStore::failedWriteLeavesOldFilesWhole_data()
                                           << "de schijf is vol (Stream write error";
     QTest::newRow("disk full at the journal") << ".1-save." << ENOSPC
                                               << "de schijf is vol (Stream write error";
+    QTest::newRow("network drive gone at level 1")
+        << ".1-1.enn." << ENOTCONN << "de verbinding met de netwerkmap is weggevallen (Cannot create file 1-1.enn";
+    QTest::newRow("a share that cannot do it, at level 4")
+        << ".1-4.enn." << ENOTSUP << "de schijf of netwerkmap kan dit niet (Cannot create file 1-4.enn";
 }
 
 void TestStore::failedWriteLeavesOldFilesWhole()

@@ -115,9 +115,10 @@ void ShowAsDropDownList(QComboBox* combo, int rows)
 
 namespace qe {
 
-TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent)
+TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent, qe::FolderGuard guard)
     : QDialog(parent), files_(folder.toStdString()), drill_(*this, files_)
 {
+    files_.SetFolderGuard(std::move(guard));
     setObjectName(QStringLiteral("QuillexEn"));
     setWindowTitle(qe::MainWindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -513,6 +514,12 @@ void TQuillexEn::BringToFront()
         qe::BringWindowToFront(modal);
 }
 
+QString TQuillexEn::StopSaving(const QString& reason)
+{
+    ended_ = true;
+    return RescueLesson(reason) ? rescueFolder_ : QString();
+}
+
 bool TQuillexEn::SaveWithoutAsking(QString& failure)
 {
     try {
@@ -574,6 +581,7 @@ bool TQuillexEn::RescueLesson(const QString& failure)
     std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
                  qPrintable(failure), qPrintable(rescue));
     rescued_ = state.Levels;
+    rescueFolder_ = rescue;
     return true;
 }
 

@@ -35,8 +35,11 @@ class TPrintSettings;
 class TQuillexEn : public QDialog, private qe::DrillView {
     Q_OBJECT
 public:
-    // folder: where the level files live; the program passes the working directory.
-    explicit TQuillexEn(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr);
+    // folder: where the level files live; the program passes the working
+    // directory. guard: what the lock of the folder says (see FolderGuard),
+    // in force from the first read.
+    explicit TQuillexEn(const QString& folder = QStringLiteral("."), QWidget* parent = nullptr,
+                        qe::FolderGuard guard = {});
     ~TQuillexEn() override;
 
     // The other two windows, created after this one.
@@ -138,6 +141,11 @@ public slots:
     // Progress beyond the fixed window: emits LessonProgress now (a progress
     // window opening asks for the lesson in memory this way).
     void TellProgress();
+    // This copy may no longer write in the lesson folder (another computer
+    // took it over): nothing more is saved, the lists in memory go to a
+    // rescue folder, which is returned (empty when that failed too), and
+    // every close is accepted from now on.
+    QString StopSaving(const QString& reason);
 
 signals:
     // Progress beyond the fixed window (the Voortgang window, the practice
@@ -196,6 +204,7 @@ private:
     bool firstShow_ = true;
     bool ended_ = false;                       // EndSession ran: every close is accepted
     std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder
+    QString rescueFolder_;                     // where they went
 };
 
 }  // namespace qe
