@@ -14,7 +14,7 @@
 // Prints: "<median ms> <min ms> <peak resident KiB> <syncs per repeat>"; for
 // versus: "<answer median ms> <bare median ms> <answer syncs> <bare syncs>".
 // answer, bare and add run one mode a process, so that the peak memory
-// belongs to it. The syncs are counted by bench/slowsync.cpp when it is
+// belongs to it. The syncs are counted by tests/support/slowsync.cpp when it is
 // preloaded, else shown as "-".
 #include "drill/drill.h"
 #include "drill/drilltexts.h"

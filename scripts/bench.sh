@@ -20,7 +20,7 @@
 #                 a pause between steps as a pupil types; target at most 1.2
 #                 times at 100 words, 1.5 times at 10,000 and 100,000
 #   answer, slow disk   the same with every sync made 15 ms slower
-#                 (QE_SLOW_SYNC_MS; bench/slowsync.cpp, preloaded), as on a
+#                 (QE_SLOW_SYNC_MS; tests/support/slowsync.cpp, preloaded), as on a
 #                 USB stick or an old hard disk, beside the yardstick on the
 #                 same slow disk; target at most 1.0 times
 #   add           adding a pair (append, save, read back, next word)
@@ -119,12 +119,12 @@ fi
 # --- The lesson store and the drill, in-process.
 # The syncs are counted by the slow-disk shim, which waits 0 ms on the plain disk.
 versus() {  # versus ENTRIES [SYNC_MS] -> "program_ms yardstick_ms program_syncs yardstick_syncs"
-  LD_PRELOAD="$build/bench/libqe_slowsync.so" QE_SLOW_SYNC_MS="${2:-0}" \
+  LD_PRELOAD="$build/support/libqe_slowsync.so" QE_SLOW_SYNC_MS="${2:-0}" \
     "$build/bench/qe_lesson_bench" versus "$1" "$repeats" "$work/versus-$1"
   rm -rf "${work:?}/versus-$1"
 }
 bench() {  # bench MODE ENTRIES [SYNC_MS] -> "median_ms min_ms kib syncs_per_repeat"
-  LD_PRELOAD="$build/bench/libqe_slowsync.so" QE_SLOW_SYNC_MS="${3:-0}" \
+  LD_PRELOAD="$build/support/libqe_slowsync.so" QE_SLOW_SYNC_MS="${3:-0}" \
     "$build/bench/qe_lesson_bench" "$1" "$2" "$repeats" "$work/$1-$2"
   rm -rf "${work:?}/$1-$2"
 }

@@ -246,11 +246,11 @@ unreadable_while_open() {
   no_leftovers
 }
 
-# Starts the program on a slow share (every sync MS slower: bench/slowsync.cpp
+# Starts the program on a slow share (every sync MS slower: tests/support/slowsync.cpp
 # of the same build, preloaded), answers "een" and presses Esc: the close saves.
 close_on_slow_share() {  # close_on_slow_share MS
   local slow
-  slow=$(dirname "$QE_PROGRAM")/../bench/libqe_slowsync.so
+  slow=$(dirname "$QE_PROGRAM")/../support/libqe_slowsync.so
   [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
   start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS="$1"
   focus "$main_window"

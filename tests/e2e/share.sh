@@ -352,7 +352,9 @@ takeover_while_running() {  # takeover_while_running [save]
   [ "$(cat "$lesson"/1-*.enn | md5sum)" = "$original" ] || fail "A wrote to the folder after the takeover"
   [ "$(grep '^token=' "$lesson/.quillex-engels.lock")" = "$lock_of_b" ] || fail "A took B's lock away"
   local rescue
-  rescue=$(find "$work/home-jan/.local/share/quillex-engels/rescue" -mindepth 1 -maxdepth 1 -name '*-les1')
+  # Not in the lesson folder, which is B's now: in A's own state folder.
+  [ ! -e "$lesson/veiliggesteld" ] || fail "A wrote its rescue into the folder B took over"
+  rescue=$(find "$work/home-jan/.local/state/quillex-engels/rescue" -mindepth 1 -maxdepth 1 -name '*-les1')
   [ -n "$rescue" ] || fail "A rescued nothing"
   local added=
   [ "$mode" = heartbeat ] || added='house/huis\r\n'

@@ -517,7 +517,7 @@ void TQuillexEn::BringToFront()
 QString TQuillexEn::StopSaving(const QString& reason)
 {
     ended_ = true;
-    return RescueLesson(reason) ? rescueFolder_ : QString();
+    return RescueLesson(reason, false) ? rescueFolder_ : QString();
 }
 
 bool TQuillexEn::SaveWithoutAsking(QString& failure)
@@ -533,7 +533,7 @@ bool TQuillexEn::SaveWithoutAsking(QString& failure)
     return false;
 }
 
-bool TQuillexEn::RescueLesson(const QString& failure)
+bool TQuillexEn::RescueLesson(const QString& failure, bool inLessonFolder)
 {
     const qe::DrillState& state = drill_.state();
     if (rescued_ && *rescued_ == state.Levels)
@@ -558,7 +558,8 @@ bool TQuillexEn::RescueLesson(const QString& failure)
         unreadable;
     QString error;
     const QString rescue =
-        qe::WriteRescue(lesson, files, note, now, &error, qe::RescueRoots(QString::fromStdString(files_.folder())));
+        qe::WriteRescue(lesson, files, note, now, &error,
+                        qe::RescueRoots(inLessonFolder ? QString::fromStdString(files_.folder()) : QString()));
     if (rescue.isEmpty()) {
         // The last places left: the session's log, and the screen, where
         // the pupil can copy the words before the program ends.

@@ -173,7 +173,9 @@ private:
     // Saves without a message; false with the failure's text.
     bool SaveWithoutAsking(QString& failure);
     // Writes the lists in memory to a rescue folder (once for the same lists).
-    bool RescueLesson(const QString& failure);
+    // inLessonFolder false: the lesson folder is someone else's now (its lock
+    // was taken over), so the rescue goes to the user's own folders only.
+    bool RescueLesson(const QString& failure, bool inLessonFolder = true);
 
     // Hands the drill every setting as the controls show it now.
     void PushSettings();
