@@ -252,7 +252,9 @@ close_on_slow_share() {  # close_on_slow_share MS
   local slow
   slow=$(dirname "$QE_PROGRAM")/../support/libqe_slowsync.so
   [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
-  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS="$1"
+  # Under AddressSanitizer the library comes before its runtime: allowed.
+  start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS="$1" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:verify_asan_link_order=0"
   focus "$main_window"
   answer een
   wait_idle
