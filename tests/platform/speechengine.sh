@@ -30,8 +30,11 @@ finish() {
 trap finish EXIT
 mkdir -p "$work/home" "$work/run" "$work/sd/conf/modules" "$work/sd/log" "$work/said"
 chmod 700 "$work/run"
+# The sanitizers' settings (the leaks of system libraries to ignore) pass.
 private=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
-         XDG_CONFIG_HOME="$work/home/.config" PULSE_SERVER="unix:$work/pulse")
+         XDG_CONFIG_HOME="$work/home/.config" PULSE_SERVER="unix:$work/pulse"
+         ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"}
+         ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"})
 # The test gives up root for nobody (see tests/support): as root, the
 # services and their files are nobody's too, so that it may use them.
 if [ "$(id -u)" -eq 0 ]; then
