@@ -1,6 +1,7 @@
-// What the program tells the user about the lock of a lesson folder: who uses
-// the lessons, a takeover, a folder that cannot be locked, a lock taken away.
-// UTF-8, with %1.. filled in by app/startup.cpp.
+// What the program tells the user at start and about the lock of a lesson
+// folder: who uses the lessons, a takeover, a folder that cannot be locked, a
+// lock taken away, lessons rescued before. UTF-8, with %1.. filled in by
+// app/startup.cpp.
 #pragma once
 
 namespace qe::locktexts {
@@ -75,5 +76,12 @@ inline constexpr const char* LostNotRescued =
     "De woorden van deze keer konden ook niet apart worden gezet; ze staan in het logboek van de sessie.";
 // The successor when the lock was removed rather than taken over.
 inline constexpr const char* LockRemoved = "een ander (het slot van de map is verwijderd)";
+
+// Lessons rescued when an earlier session could not save them: %1 the
+// rescue folders, one a line.
+inline constexpr const char* RescuedEarlier =
+    "Bij een eerdere keer afsluiten kon Quillex Engels een les niet bewaren. De woorden zijn "
+    "veiliggesteld in:\n\n%1\n\nIn LEESMIJ.txt in die map staat uit welke lessenmap ze kwamen en hoe "
+    "je ze terugzet.";
 
 }  // namespace qe::locktexts

@@ -186,10 +186,7 @@ void TellAboutRescuedLessons(QWidget* parent)
     for (const QString& folder : rescues)
         shown.push_back(QDir::toNativeSeparators(folder));
     const QString text =
-        QStringLiteral("Bij een eerdere keer afsluiten kon Quillex Engels een les niet bewaren. "
-                       "De woorden zijn veiliggesteld in:\n\n%1\n\nIn LEESMIJ.txt in die map staat "
-                       "uit welke lessenmap ze kwamen en hoe je ze terugzet.")
-            .arg(shown.join(QLatin1Char('\n')));
+        Text(locktexts::RescuedEarlier).arg(shown.join(QLatin1Char('\n')));
     Tell(text, "rescuedLessons", QMessageBox::Information, parent);
     for (const QString& folder : rescues)
         MarkRescueTold(folder);

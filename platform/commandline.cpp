@@ -18,21 +18,7 @@ namespace {
 
 QString Description(bool dutch)
 {
-    if (dutch)
-        return QStringLiteral(
-            "Quillex Engels: Engelse en Nederlandse woordjes oefenen.\n\n"
-            "Het programma leest en bewaart de lessen (1-1.enn tot en met 40-5.enn) in de map\n"
-            "waarin het start. Het commando quillex-engels start het in je eigen map,\n"
-            "${XDG_DATA_HOME:-~/.local/share}/quillex-engels. Elke les die daar nog niet is,\n"
-            "komt er bij de start bij, uit /etc/quillex-engels/lessons (de lessen van de school)\n"
-            "of uit de lessen van het programma. Andere argumenten worden genegeerd.");
-    return QStringLiteral(
-        "Quillex Engels: drill English and Dutch vocabulary.\n\n"
-        "The program reads and saves its lessons (1-1.enn to 40-5.enn) in the folder it\n"
-        "starts in. The quillex-engels command starts it in your own folder,\n"
-        "${XDG_DATA_HOME:-~/.local/share}/quillex-engels. Each lesson not there yet is added\n"
-        "at start, from /etc/quillex-engels/lessons (the school's lessons) or from the\n"
-        "program's own lessons. Other arguments are ignored.");
+    return dutch ? QString(qe::HelpDescriptionDutch) : QString(qe::HelpDescriptionEnglish);
 }
 
 // The options' descriptions are translated when they are added, so the

@@ -3,6 +3,8 @@
 // program goes on running.
 #pragma once
 
+#include "platform/programtexts.h"
+
 #include <QString>
 
 #include <exception>
@@ -41,7 +43,7 @@ bool Guarded(QWidget* parent, Handler&& handler)
     } catch (const std::exception& failure) {
         ShowFailure(parent, QString::fromUtf8(failure.what()));
     } catch (...) {
-        ShowFailure(parent, QStringLiteral("Onbekende fout"));
+        ShowFailure(parent, QString(qe::FailureUnknown));
     }
     return false;
 }

@@ -40,4 +40,30 @@ inline constexpr QLatin1String SpeechPlaybackFailed{"Uitspreken kan niet: het ge
 inline constexpr QLatin1String SpeechDispatcherNotRunning{"speech-dispatcher draait niet"};
 inline constexpr QLatin1String SpeechNoSoundService{"er draait geen geluidsserver"};
 
+// A failure without a message of its own (a save, an event handler).
+inline constexpr QLatin1String FailureUnknown{"Onbekende fout"};
+
+// Where a rescue could not go: %1 a folder that is not the user's own.
+inline constexpr QLatin1String RescueFolderNotOwn{"%1: geen eigen map"};
+// The folder in the lesson folder that takes rescued lessons.
+inline constexpr QLatin1String RescueFolderName{"veiliggesteld"};
+// The end of a rescue folder's name: %1 the lesson ("2026-12-15_10-00-00-les3").
+inline constexpr QLatin1String RescueFolderLesson{"-les%1"};
+
+// --help: what the program does and where its lessons live.
+inline constexpr QLatin1String HelpDescriptionDutch{
+    "Quillex Engels: Engelse en Nederlandse woordjes oefenen.\n\n"
+    "Het programma leest en bewaart de lessen (1-1.enn tot en met 40-5.enn) in de map\n"
+    "waarin het start. Het commando quillex-engels start het in je eigen map,\n"
+    "${XDG_DATA_HOME:-~/.local/share}/quillex-engels. Elke les die daar nog niet is,\n"
+    "komt er bij de start bij, uit /etc/quillex-engels/lessons (de lessen van de school)\n"
+    "of uit de lessen van het programma. Andere argumenten worden genegeerd."};
+inline constexpr QLatin1String HelpDescriptionEnglish{
+    "Quillex Engels: drill English and Dutch vocabulary.\n\n"
+    "The program reads and saves its lessons (1-1.enn to 40-5.enn) in the folder it\n"
+    "starts in. The quillex-engels command starts it in your own folder,\n"
+    "${XDG_DATA_HOME:-~/.local/share}/quillex-engels. Each lesson not there yet is added\n"
+    "at start, from /etc/quillex-engels/lessons (the school's lessons) or from the\n"
+    "program's own lessons. Other arguments are ignored."};
+
 }  // namespace qe

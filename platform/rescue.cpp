@@ -1,5 +1,7 @@
 #include "platform/rescue.h"
 
+#include "platform/programtexts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,7 +110,7 @@ bool MakeFolders(const QString& folder, bool own, QStringList& made, QString* er
     struct stat info {};
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         (own && info.st_uid != ::geteuid())) {
-        *error = QStringLiteral("%1: geen eigen map").arg(folder);
+        *error = QString(qe::RescueFolderNotOwn).arg(folder);
         return false;
     }
     return true;
@@ -152,7 +154,7 @@ QString WriteRescueIn(const QString& root, bool own, int lesson,
         return giveUp();
     }
     const QString base = root + QLatin1Char('/') + when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString suffix = QStringLiteral("-les%1").arg(lesson);
+    const QString suffix = QString(qe::RescueFolderLesson).arg(lesson);
     for (int attempt = 1; attempt < 100; ++attempt) {
         const QString final = attempt == 1 ? base + suffix : base + QStringLiteral("-%1").arg(attempt) + suffix;
         if (RenameNew(temporary, final)) {
@@ -188,7 +190,7 @@ QStringList RescueRoots(const QString& lessonFolder)
 {
     QStringList roots;
     if (!lessonFolder.isEmpty())
-        roots.push_back(QFileInfo(lessonFolder).absoluteFilePath() + QStringLiteral("/veiliggesteld"));
+        roots.push_back(QFileInfo(lessonFolder).absoluteFilePath() + QLatin1Char('/') + qe::RescueFolderName);
     roots << RescueRoot() << OutsideHomeRoot();
     return roots;
 }

@@ -4,6 +4,7 @@
 #include "platform/programtexts.h"
 #include "printing/paintercanvas.h"
 #include "printing/printertext.h"
+#include "printing/printtexts.h"
 #include "store/failure.h"
 #include "store/lessonfiles.h"
 
@@ -22,11 +23,11 @@ namespace qe {
 namespace {
 
 // The heading above the word lists, followed by the user's name.
-const QString HeadingText = QStringLiteral("Quillex Engels overzicht - ");
+const QString HeadingText = QString(PrintHeading);
 // The footer's download line: "Download gratis", the program's name quoted, a full stop.
 QString FooterDownload()
 {
-    return QStringLiteral("Download gratis \"%1\".").arg(ProgramName);
+    return QString(PrintDownload).arg(ProgramName);
 }
 
 // The printer canvas font lives for the whole run, as the printer does.
@@ -163,7 +164,7 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, LessonFile
             f.setPointSizeF(14);
             f.setBold(true);
         });
-        prn.WriteLine(QStringLiteral("****** Les %1 ******").arg(n));
+        prn.WriteLine(QString(PrintLessonHeading).arg(n));
         change([body](QFont& f) {
             f.setBold(false);
             f.setPointSizeF(body);
@@ -178,7 +179,7 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, LessonFile
                 f.setPointSizeF(12);
                 f.setBold(true);
             });
-            prn.WriteLine(QStringLiteral("--- Level %1 ---").arg(m));
+            prn.WriteLine(QString(PrintLevelHeading).arg(m));
             change([body](QFont& f) {
                 f.setBold(false);
                 f.setPointSizeF(body);

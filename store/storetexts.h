@@ -12,6 +12,11 @@ std::string UnreadableLevel(const std::string& name, const std::string& folder,
                             const std::string& reason);
 
 // Reasons for UnreadableLevel.
+inline constexpr const char* ReasonNul = "bevat NUL-tekens";
+// Followed by the characters, then ")".
+inline constexpr const char* ReasonCharactersOutside = "bevat tekens die het programma niet kan opslaan (";
+inline constexpr const char* ReasonBrokenUtf8 = "is geen geldige UTF-8-tekst";
+inline constexpr const char* ReasonBrokenUtf16 = "is geen geldige UTF-16-tekst";
 std::string ReasonOfError(int error);  // an errno value; 0: not a regular file
 std::string ReasonTwoNames(const std::string& otherName);
 std::string ReasonTooLarge(unsigned long long limitBytes);

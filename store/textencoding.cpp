@@ -1,5 +1,6 @@
 #include "store/textencoding.h"
 
+#include "store/storetexts.h"
 #include "store/windows1252.h"
 
 #include <algorithm>
@@ -67,9 +68,9 @@ public:
         DecodedLevel result;
         result.encoding = encoding;
         if (nul_) {
-            result.problem = "bevat NUL-tekens";
+            result.problem = storetexts::ReasonNul;
         } else if (!outside_.empty()) {
-            result.problem = "bevat tekens die het programma niet kan opslaan (";
+            result.problem = storetexts::ReasonCharactersOutside;
             for (std::size_t i = 0; i < outside_.size() && i < MaxNamedCharacters; ++i) {
                 if (i > 0)
                     result.problem += ' ';
@@ -179,10 +180,10 @@ DecodedLevel DecodeUtf8OrWindows1252(std::string_view bytes, bool hadBom)
         const std::size_t length = Utf8SequenceAt(bytes, i, c);
         if (length == 0) {
             if (hadBom)
-                return Broken(TextEncoding::Utf8Bom, "is geen geldige UTF-8-tekst");
+                return Broken(TextEncoding::Utf8Bom, storetexts::ReasonBrokenUtf8);
             // Not UTF-8: a Windows-1252 file, kept byte for byte.
             if (std::memchr(bytes.data(), 0, bytes.size()) != nullptr)
-                return Broken(TextEncoding::Windows1252, "bevat NUL-tekens");
+                return Broken(TextEncoding::Windows1252, storetexts::ReasonNul);
             DecodedLevel result;
             result.ok = true;
             result.encoding = TextEncoding::Windows1252;
@@ -204,7 +205,7 @@ DecodedLevel DecodeUtf8OrWindows1252(std::string_view bytes, bool hadBom)
 DecodedLevel DecodeUtf16(std::string_view bytes, bool littleEndian)
 {
     const TextEncoding encoding = littleEndian ? TextEncoding::Utf16LeBom : TextEncoding::Utf16BeBom;
-    constexpr const char* BrokenUtf16 = "is geen geldige UTF-16-tekst";
+    constexpr const char* BrokenUtf16 = storetexts::ReasonBrokenUtf16;
     if (bytes.size() % 2 != 0)
         return Broken(encoding, BrokenUtf16);
     const auto unitAt = [&](std::size_t i) -> char32_t {

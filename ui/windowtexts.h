@@ -45,8 +45,10 @@ inline constexpr QLatin1String HintPrint{"Print woorden uit."};
 inline constexpr QLatin1String ButtonClose{"&Sluiten"};
 inline constexpr QLatin1String HintClose{"Sluit het programma af."};
 inline constexpr QLatin1String HintStatusBar{"Hier worden belangrijke meldingen gegeven."};
-// A save that failed without a message of its own.
-inline constexpr QLatin1String FailureUnknown{"Onbekende fout"};
+// The session's log when a lesson could not be saved at the end: %1 lesson,
+// %2 why, %3 why no rescue could be written / where the rescue is.
+inline constexpr QLatin1String LogRescueFailed{"Quillex Engels: les %1 kon niet bewaard en niet veiliggesteld worden (%2; %3)."};
+inline constexpr QLatin1String LogRescued{"Quillex Engels: les %1 kon niet bewaard worden (%2); de woorden staan in %3"};
 // The note beside a lesson rescued when the program had to stop without
 // saving: %1 lesson number, %2 why, %3 lesson folder, %4 time. Latin-1.
 inline constexpr QLatin1String RescueNote{

@@ -563,8 +563,8 @@ bool TQuillexEn::RescueLesson(const QString& failure, bool inLessonFolder)
     if (rescue.isEmpty()) {
         // The last places left: the session's log, and the screen, where
         // the pupil can copy the words before the program ends.
-        std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard en niet veiliggesteld worden (%s; %s).\n",
-                     lesson, qPrintable(failure), qPrintable(error));
+        std::fputs(qPrintable(QString(qe::LogRescueFailed).arg(lesson).arg(failure, error) + QLatin1Char('\n')),
+                   stderr);
         QString words;
         for (const auto& [name, bytes] : files) {
             std::fprintf(stderr, "--- %s\n", qPrintable(name));
@@ -579,8 +579,7 @@ bool TQuillexEn::RescueLesson(const QString& failure, bool inLessonFolder)
         box.exec();
         return false;
     }
-    std::fprintf(stderr, "Quillex Engels: les %d kon niet bewaard worden (%s); de woorden staan in %s\n", lesson,
-                 qPrintable(failure), qPrintable(rescue));
+    std::fputs(qPrintable(QString(qe::LogRescued).arg(lesson).arg(failure, rescue) + QLatin1Char('\n')), stderr);
     rescued_ = state.Levels;
     rescueFolder_ = rescue;
     return true;
