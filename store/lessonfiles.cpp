@@ -370,11 +370,6 @@ std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson
     return found;
 }
 
-std::string LessonFiles::PathOf(int lesson, int level)
-{
-    return folder_ + '/' + FindNames(lesson, ops_->ListFolder(folder_))[level - 1].name;
-}
-
 LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known)
 {
     LevelOnDisk level;
@@ -711,12 +706,6 @@ bool LessonFiles::MayRecover(const std::string& folder, const FileInfo& info, st
     if (info.kind != FileKind::Regular)
         return false;
     return info.uid == user || (guard_.lockHeld && folder == folder_);
-}
-
-std::vector<std::string> LessonFiles::Recover(int lesson)
-{
-    auto names = ops_->ListFolder(folder_);
-    return Recover(lesson, names);
 }
 
 std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::string>& names)
@@ -1136,7 +1125,6 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
                 }
             }
         }
-        report.filesWritten = static_cast<int>(changes.size());
     }
 
     // Memory and the record of the disk now agree with the files.

@@ -157,7 +157,6 @@ struct LessonRead {
 
 struct SaveReport {
     bool mergedOutsideChanges = false;  // another program had changed the files
-    int filesWritten = 0;
     std::vector<std::string> notices;
 };
 
@@ -186,10 +185,6 @@ public:
 
     const std::string& folder() const { return folder_; }
 
-    // The path of a level file: the name found in the folder whatever its case,
-    // or the standard lower-case name when there is none.
-    std::string PathOf(int lesson, int level);
-
     // One level, for the printout. A protected file reads as Unreadable.
     LevelFile ReadLevel(int lesson, int level);
 
@@ -214,10 +209,6 @@ public:
     // they were, but for an earlier interrupted save being finished.
     SaveReport WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk);
 
-    // Finishes or undoes interrupted saves of `lesson` (see the top of this
-    // file). Returns notices for anything it had to leave alone.
-    std::vector<std::string> Recover(int lesson);
-
     // Makes the last save's renames durable and removes its journal; also
     // done by the next save and when this object goes.
     void Flush();
@@ -241,7 +232,9 @@ private:
     // One try of WriteLesson; `raced` when a target changed meanwhile: then
     // nothing is written and the arguments are as they were.
     SaveReport WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced);
-    // `names`: the folder's listing; brought up to date when recovery changed it.
+    // Finishes or undoes interrupted saves of `lesson` (see the top of this
+    // file); returns notices for anything it had to leave alone. `names`: the
+    // folder's listing, brought up to date when recovery changed it.
     std::vector<std::string> Recover(int lesson, std::vector<std::string>& names);
     std::array<NameFound, LevelCount> FindNames(int lesson, const std::vector<std::string>& names) const;
     // ReadLesson, keeping the saved lists of files that are as the save left them.
