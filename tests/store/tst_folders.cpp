@@ -134,138 +134,138 @@ void TestFolders::foldersAsFound_data()
     // Encodings: Windows-1252 stays byte for byte, today's editors' files are
     // written back as they came.
     QTest::newRow("windows-1252") << Row{
-        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xE9/koffie\r\n"); }, AddNewPair, {},
-        {{"1-1.enn", "caf\xE9/koffie\r\nnew/nieuw\r\n"}}, {"caf\xE9/koffie"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.enn", "caf\xE9/koffie\r\n"); }, .inMemory = AddNewPair,
+        .after = {{"1-1.enn", "caf\xE9/koffie\r\nnew/nieuw\r\n"}}, .firstLevelRead = {"caf\xE9/koffie"}};
     QTest::newRow("utf-8") << Row{
-        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\n"); }, AddNewPair, {},
-        {{"1-1.enn", "caf\xC3\xA9/koffie\r\nnew/nieuw\r\n"}}, {"caf\xE9/koffie"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\n"); }, .inMemory = AddNewPair,
+        .after = {{"1-1.enn", "caf\xC3\xA9/koffie\r\nnew/nieuw\r\n"}}, .firstLevelRead = {"caf\xE9/koffie"}};
     QTest::newRow("utf-8 with byte order mark") << Row{
-        [](QDir& dir) { Add(dir, "1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\n"); }, AddNewPair, {},
-        {{"1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\nnew/nieuw\r\n"}}, {"caf\xE9/koffie"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\n"); }, .inMemory = AddNewPair,
+        .after = {{"1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\nnew/nieuw\r\n"}}, .firstLevelRead = {"caf\xE9/koffie"}};
     QTest::newRow("utf-16 (Unicode)") << Row{
-        [](QDir& dir) { Add(dir, "1-1.enn", Utf16Le(u"café/koffie\r\n")); }, AddNewPair, {},
-        {{"1-1.enn", Utf16Le(u"café/koffie\r\nnew/nieuw\r\n")}}, {"caf\xE9/koffie"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.enn", Utf16Le(u"café/koffie\r\n")); }, .inMemory = AddNewPair,
+        .after = {{"1-1.enn", Utf16Le(u"café/koffie\r\nnew/nieuw\r\n")}}, .firstLevelRead = {"caf\xE9/koffie"}};
     // A lesson keeps one encoding: a level made or filled for the first time
     // takes the encoding of the lesson's other files.
     QTest::newRow("new level of a utf-8 lesson") << Row{
-        [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\nthee/tea\n"); }, MoveFirstUp, {},
-        {{"1-1.enn", "thee/tea\r\n"}, {"1-2.enn", "caf\xC3\xA9/koffie\r\n"}, {"1-3.enn", ""}},
-        {"caf\xE9/koffie", "thee/tea"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\nthee/tea\n"); }, .inMemory = MoveFirstUp,
+        .after = {{"1-1.enn", "thee/tea\r\n"}, {"1-2.enn", "caf\xC3\xA9/koffie\r\n"}, {"1-3.enn", ""}},
+        .firstLevelRead = {"caf\xE9/koffie", "thee/tea"}};
     QTest::newRow("plain ASCII level of a utf-8 lesson with byte order marks") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "\xEF\xBB\xBF" "caf\xC3\xA9/koffie\r\n");
             Add(dir, "1-2.enn", "tea/thee\r\n");
             Add(dir, "1-3.enn", "\xEF\xBB\xBF" "na\xC3\xAFve/naief\r\n");
         },
-        MoveFirstUp, {},
-        {{"1-1.enn", "\xEF\xBB\xBF"}, {"1-2.enn", "\xEF\xBB\xBF" "tea/thee\r\ncaf\xC3\xA9/koffie\r\n"}},
-        {"caf\xE9/koffie"}};
+        .inMemory = MoveFirstUp,
+        .after = {{"1-1.enn", "\xEF\xBB\xBF"}, {"1-2.enn", "\xEF\xBB\xBF" "tea/thee\r\ncaf\xC3\xA9/koffie\r\n"}},
+        .firstLevelRead = {"caf\xE9/koffie"}};
     QTest::newRow("new level of a lesson in two encodings") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "caf\xC3\xA9/koffie\r\n");
             Add(dir, "1-3.enn", "na\xEFve/naief\r\n");
         },
-        MoveFirstUp, {}, {{"1-2.enn", "caf\xE9/koffie\r\n"}}, {"caf\xE9/koffie"}};
+        .inMemory = MoveFirstUp, .after = {{"1-2.enn", "caf\xE9/koffie\r\n"}}, .firstLevelRead = {"caf\xE9/koffie"}};
     QTest::newRow("a character Windows-1252 lacks") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
             Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n"));
         },
-        AddNewPair, {},
-        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", Utf16Le(u"ŝ/s\r\n")}}, {"a/b"},
-        {"1-2.enn"}};
+        .inMemory = AddNewPair,
+        .after = {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", Utf16Le(u"ŝ/s\r\n")}}, .firstLevelRead = {"a/b"},
+        .told = {"1-2.enn"}};
     QTest::newRow("a stray NUL byte") << Row{
-        [](QDir& dir) { Add(dir, "1-1.enn", std::string("a/b\r\nc\0d/e\r\n", 12)); }, MoveToLevel2, {},
-        {{"1-1.enn", std::string("a/b\r\nc\0d/e\r\n", 12)}, {"1-2.enn", "moved/verplaatst\r\n"}}, {},
-        {"1-1.enn"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.enn", std::string("a/b\r\nc\0d/e\r\n", 12)); }, .inMemory = MoveToLevel2,
+        .after = {{"1-1.enn", std::string("a/b\r\nc\0d/e\r\n", 12)}, {"1-2.enn", "moved/verplaatst\r\n"}},
+        .told = {"1-1.enn"}};
     QTest::newRow("words moved into a protected level") << Row{
-        [](QDir& dir) { Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n")); }, MoveToLevel2, {},
-        {{"1-2.enn", Utf16Le(u"ŝ/s\r\n")}, {"1-1.enn", "<missing>"}}, {}, {"1-2.enn", "niet opgeslagen"}, true};
+        .prepare = [](QDir& dir) { Add(dir, "1-2.enn", Utf16Le(u"ŝ/s\r\n")); }, .inMemory = MoveToLevel2,
+        .after = {{"1-2.enn", Utf16Le(u"ŝ/s\r\n")}, {"1-1.enn", "<missing>"}}, .told = {"1-2.enn", "niet opgeslagen"}, .refused = true};
 
     // A level that cannot be read any more when the lesson is saved keeps its
     // words: none of them is written to another level (which is made empty,
     // as every level of a saved lesson is), nothing is doubled.
     const auto oneWord = [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\n"); };
     QTest::newRow("emptied level rewritten with a character Windows-1252 lacks") << Row{
-        oneWord, MoveFirstUp,
-        [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"); },
-        {{"1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"}, {"1-2.enn", ""}}, {"one/een"},
-        {"1-1.enn"}};
+        .prepare = oneWord, .inMemory = MoveFirstUp,
+        .meanwhile = [](QDir& dir) { Add(dir, "1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"); },
+        .after = {{"1-1.enn", "one/een\r\nice cream/\xC4\xB3sje\r\n"}, {"1-2.enn", ""}}, .firstLevelRead = {"one/een"},
+        .told = {"1-1.enn"}};
     QTest::newRow("emptied level given a second name") << Row{
-        oneWord, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.ENN", "one/een\r\n"); },
-        {{"1-1.enn", "one/een\r\n"}, {"1-1.ENN", "one/een\r\n"}, {"1-2.enn", ""}}, {"one/een"},
-        {"1-1.ENN"}};
+        .prepare = oneWord, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { Add(dir, "1-1.ENN", "one/een\r\n"); },
+        .after = {{"1-1.enn", "one/een\r\n"}, {"1-1.ENN", "one/een\r\n"}, {"1-2.enn", ""}}, .firstLevelRead = {"one/een"},
+        .told = {"1-1.ENN"}};
     QTest::newRow("two levels turn unreadable, a word moved out of each") << Row{
-        lesson,
-        [](qe::DrillState& state) {
+        .prepare = lesson,
+        .inMemory = [](qe::DrillState& state) {
             MoveFirstUp(state);  // a/b 1 -> 2
             state.Levels[2].push_back(state.Levels[1].front());  // e/f 2 -> 3
             state.Levels[1].erase(state.Levels[1].begin());
         },
-        [](QDir& dir) {
+        .meanwhile = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n");
             Add(dir, "1-2.Enn", "e/f\r\n");
         },
-        {{"1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.Enn", "e/f\r\n"},
+        .after = {{"1-1.enn", "a/b\r\nc/d\r\n\xC4\xB3/ij\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.Enn", "e/f\r\n"},
          {"1-3.enn", ""}},
-        {"a/b", "c/d"}, {"1-1.enn", "1-2.Enn"}};
+        .firstLevelRead = {"a/b", "c/d"}, .told = {"1-1.enn", "1-2.Enn"}};
     QTest::newRow("a word moved into a level that turned unreadable") << Row{
-        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-2.ENN", "g/h\r\n"); },
-        {{"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.ENN", "g/h\r\n"}}, {"a/b", "c/d"},
-        {"1-2.enn"}, true};
+        .prepare = lesson, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { Add(dir, "1-2.ENN", "g/h\r\n"); },
+        .after = {{"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-2.ENN", "g/h\r\n"}}, .firstLevelRead = {"a/b", "c/d"},
+        .told = {"1-2.enn"}, .refused = true};
 
     // Limits: a file too large to be a word list is not read at all, one with
     // a line too long to be a word is not used; neither is ever written.
     QTest::newRow("a level file of 2 GB (sparse)") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
             Add(dir, "1-2.enn", "");
             QVERIFY(::truncate(QFile::encodeName(dir.filePath("1-2.enn")).constData(), 2147483648) == 0);
         },
-        AddNewPair, {}, {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "<2147483648 bytes>"}}, {"a/b"},
-        {"groter dan 64 MB"}};
+        .inMemory = AddNewPair, .after = {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "<2147483648 bytes>"}}, .firstLevelRead = {"a/b"},
+        .told = {"groter dan 64 MB"}};
     QTest::newRow("a line longer than a word can be") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
             Add(dir, "1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n");
         },
-        AddNewPair, {},
-        {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n"}}, {"a/b"},
-        {"regel in van meer dan 4096 tekens"}};
+        .inMemory = AddNewPair,
+        .after = {{"1-1.enn", "a/b\r\nnew/nieuw\r\n"}, {"1-2.enn", "c/d\r\nx/" + std::string(5000, 'y') + "\r\n"}}, .firstLevelRead = {"a/b"},
+        .told = {"regel in van meer dan 4096 tekens"}};
 
     // Names as Windows writes them.
     QTest::newRow("upper-case name") << Row{
-        [](QDir& dir) { Add(dir, "1-1.ENN", "a/b\r\n"); }, AddNewPair, {},
-        {{"1-1.ENN", "a/b\r\nnew/nieuw\r\n"}, {"1-1.enn", "<missing>"}}, {"a/b"}};
+        .prepare = [](QDir& dir) { Add(dir, "1-1.ENN", "a/b\r\n"); }, .inMemory = AddNewPair,
+        .after = {{"1-1.ENN", "a/b\r\nnew/nieuw\r\n"}, {"1-1.enn", "<missing>"}}, .firstLevelRead = {"a/b"}};
     QTest::newRow("two names for one level") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
             Add(dir, "1-1.Enn", "c/d\r\n");
         },
-        MoveToLevel2, {},
-        {{"1-1.enn", "a/b\r\n"}, {"1-1.Enn", "c/d\r\n"}, {"1-2.enn", "moved/verplaatst\r\n"}}, {},
-        {"1-1.Enn"}};
+        .inMemory = MoveToLevel2,
+        .after = {{"1-1.enn", "a/b\r\n"}, {"1-1.Enn", "c/d\r\n"}, {"1-2.enn", "moved/verplaatst\r\n"}},
+        .told = {"1-1.Enn"}};
 
     // Links, modes and odd files.
     QTest::newRow("a link to a shared lesson") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             dir.mkdir("shared");
             Add(dir, "shared/1-1.enn", "a/b\r\n");
             QFile::link("shared/1-1.enn", dir.filePath("1-1.enn"));
         },
-        AddNewPair, {},
-        {{"1-1.enn", "<link to %/shared/1-1.enn>"}, {"shared/1-1.enn", "a/b\r\nnew/nieuw\r\n"}}, {"a/b"}};
+        .inMemory = AddNewPair,
+        .after = {{"1-1.enn", "<link to %/shared/1-1.enn>"}, {"shared/1-1.enn", "a/b\r\nnew/nieuw\r\n"}}, .firstLevelRead = {"a/b"}};
     QTest::newRow("a FIFO") << Row{
-        [](QDir& dir) { QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("1-2.enn")).constData(), 0644) == 0); },
-        AddNewPair, {}, {{"1-2.enn", "<fifo>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {"1-2.enn"}};
+        .prepare = [](QDir& dir) { QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("1-2.enn")).constData(), 0644) == 0); },
+        .inMemory = AddNewPair, .after = {{"1-2.enn", "<fifo>"}, {"1-1.enn", "new/nieuw\r\n"}}, .told = {"1-2.enn"}};
 
     // Leftovers under the program's temporary names.
     QTest::newRow("a folder named like a journal") << Row{
-        [](QDir& dir) { dir.mkdir(".1-save.journal"); }, AddNewPair, {},
-        {{".1-save.journal", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {".1-save.journal"}};
+        .prepare = [](QDir& dir) { dir.mkdir(".1-save.journal"); }, .inMemory = AddNewPair,
+        .after = {{".1-save.journal", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, .told = {".1-save.journal"}};
     QTest::newRow("a folder named like a new file") << Row{
-        [](QDir& dir) { dir.mkdir(".1-1.enn.new"); }, AddNewPair, {},
-        {{".1-1.enn.new", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, {}, {".1-1.enn.new"}};
+        .prepare = [](QDir& dir) { dir.mkdir(".1-1.enn.new"); }, .inMemory = AddNewPair,
+        .after = {{".1-1.enn.new", "<folder>"}, {"1-1.enn", "new/nieuw\r\n"}}, .told = {".1-1.enn.new"}};
     // A co-user's new file for level 1 and a journal that would put it in
     // place, with its contents or in its name: neither is acted on.
     const auto coUsersSave = [](bool inName) {
@@ -286,11 +286,11 @@ void TestFolders::foldersAsFound_data()
     const std::map<QString, std::string> coUsersLeftAlone{{"1-1.enn", "a/b\r\nnew/nieuw\r\n"},
                                                           {".1-1.enn.x.new", "homework\r\n"}};
     QTest::newRow("a co-user's journal and new file")
-        << Row{coUsersSave(false), AddNewPair, {}, coUsersLeftAlone,
-               {"a/b"}, {".1-save.x.journal", ".1-1.enn.x.new"}, false, true};
+        << Row{.prepare = coUsersSave(false), .inMemory = AddNewPair, .after = coUsersLeftAlone,
+               .firstLevelRead = {"a/b"}, .told = {".1-save.x.journal", ".1-1.enn.x.new"}, .coUser = true};
     QTest::newRow("a co-user's journal in its name")
-        << Row{coUsersSave(true), AddNewPair, {}, coUsersLeftAlone,
-               {"a/b"}, {".1-save.x.1.1-10-", ".1-1.enn.x.new"}, false, true};
+        << Row{.prepare = coUsersSave(true), .inMemory = AddNewPair, .after = coUsersLeftAlone,
+               .firstLevelRead = {"a/b"}, .told = {".1-save.x.1.1-10-", ".1-1.enn.x.new"}, .coUser = true};
 
     // Holding the folder's lock, the leftovers of a save are a copy's that no
     // longer writes there, whoever owns them (a share that shows every file
@@ -300,44 +300,42 @@ void TestFolders::foldersAsFound_data()
             {"1-1.enn", "homework\r\nnew/nieuw\r\n"}, {".1-1.enn.x.new", "<missing>"}, {journal, "<missing>"}};
     };
     QTest::newRow("a co-user's journal and new file, the folder locked")
-        << Row{coUsersSave(false), AddNewPair, {}, coUsersFinished(".1-save.x.journal"),
-               {"homework"}, {}, false, true, false, false, {}, true};
+        << Row{.prepare = coUsersSave(false), .inMemory = AddNewPair, .after = coUsersFinished(".1-save.x.journal"),
+               .firstLevelRead = {"homework"}, .coUser = true, .lockHeld = true};
     QTest::newRow("a co-user's journal in its name, the folder locked")
-        << Row{coUsersSave(true), AddNewPair, {}, coUsersFinished(".1-1.enn.x.new"),
-               {"homework"}, {}, false, true, false, false, {}, true};
+        << Row{.prepare = coUsersSave(true), .inMemory = AddNewPair, .after = coUsersFinished(".1-1.enn.x.new"),
+               .firstLevelRead = {"homework"}, .coUser = true, .lockHeld = true};
 
     // A folder that takes no new files: the files are rewritten in place.
     QTest::newRow("folder closed for new files") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\n");
             for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
                 Add(dir, name, "");
         },
-        MoveFirstUp, {}, {{"1-1.enn", ""}, {"1-2.enn", "a/b\r\n"}}, {"a/b"}, {}, false, false, true};
+        .inMemory = MoveFirstUp, .after = {{"1-1.enn", ""}, {"1-2.enn", "a/b\r\n"}}, .firstLevelRead = {"a/b"}, .closedFolder = true};
 
     // Another program changed the files while the lesson was open: both
     // changes are kept, no word lost or doubled.
     QTest::newRow("entry added on disk") << Row{
-        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.enn", "a/b\r\nc/d\r\nteacher/leraar\r\n"); },
-        {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, {"a/b", "c/d"}, {},
-        false, false, false, true};
+        .prepare = lesson, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { Add(dir, "1-1.enn", "a/b\r\nc/d\r\nteacher/leraar\r\n"); },
+        .after = {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true};
     QTest::newRow("moved entry deleted on disk") << Row{
-        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.enn", "c/d\r\n"); },
-        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+        .prepare = lesson, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { Add(dir, "1-1.enn", "c/d\r\n"); },
+        .after = {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true};
     QTest::newRow("moved entry moved on disk") << Row{
-        lesson, MoveFirstUp,
-        [](QDir& dir) {
+        .prepare = lesson, .inMemory = MoveFirstUp,
+        .meanwhile = [](QDir& dir) {
             Add(dir, "1-1.enn", "c/d\r\n");
             Add(dir, "1-3.enn", "a/b\r\n");
         },
-        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-3.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {},
-        false, false, false, true};
+        .after = {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-3.enn", "a/b\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true};
     QTest::newRow("level file replaced") << Row{
-        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-1.enn", "x/y\r\nc/dd\r\n"); },
-        {{"1-1.enn", "x/y\r\nc/dd\r\n"}, {"1-2.enn", "e/f\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+        .prepare = lesson, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { Add(dir, "1-1.enn", "x/y\r\nc/dd\r\n"); },
+        .after = {{"1-1.enn", "x/y\r\nc/dd\r\n"}, {"1-2.enn", "e/f\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true};
     QTest::newRow("level file deleted") << Row{
-        lesson, MoveFirstUp, [](QDir& dir) { dir.remove("1-2.enn"); },
-        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {}, false, false, false, true};
+        .prepare = lesson, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { dir.remove("1-2.enn"); },
+        .after = {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "a/b\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true};
     // Only files whose words change are written, whatever their line ends.
     const auto moveToLevel3 = [](qe::DrillState& state) {
         state.Levels[2].push_back(state.Levels[0].front());
@@ -346,33 +344,30 @@ void TestFolders::foldersAsFound_data()
     for (const auto& [what, bytes] : {std::pair{"LF line ends", "e/f\ng/h\n"}, std::pair{"CR line ends, none after the last line", "e/f\rg/h"}}) {
         const std::string level2 = bytes;
         QTest::newRow(qPrintable(QString("a level whose words stay, with %1").arg(what))) << Row{
-            [level2](QDir& dir) {
+            .prepare = [level2](QDir& dir) {
                 Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
                 Add(dir, "1-2.enn", level2);
             },
-            moveToLevel3, {}, {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", level2}, {"1-3.enn", "a/b\r\n"}}, {"a/b", "c/d"}};
+            .inMemory = moveToLevel3, .after = {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", level2}, {"1-3.enn", "a/b\r\n"}}, .firstLevelRead = {"a/b", "c/d"}};
     }
 
     // Another program adds a word while the save waits for the folder sync:
     // the save looks again before its renames and merges.
     const auto teacherAdds = [](QDir& dir) { Add(dir, "1-1.enn", "a/b\r\nc/d\r\nteacher/leraar\r\n"); };
     QTest::newRow("entry added while the save syncs") << Row{
-        lesson, MoveFirstUp, {},
-        {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, {"a/b", "c/d"}, {},
-        false, false, false, true, teacherAdds};
+        .prepare = lesson, .inMemory = MoveFirstUp,
+        .after = {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true, .duringSync = teacherAdds};
     QTest::newRow("entry added while the save syncs, folder closed for new files") << Row{
-        [](QDir& dir) {
+        .prepare = [](QDir& dir) {
             Add(dir, "1-1.enn", "a/b\r\nc/d\r\n");
             for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
                 Add(dir, name, "");
         },
-        MoveFirstUp, {}, {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "a/b\r\n"}}, {"a/b", "c/d"}, {},
-        false, false, true, true, teacherAdds};
+        .inMemory = MoveFirstUp, .after = {{"1-1.enn", "c/d\r\nteacher/leraar\r\n"}, {"1-2.enn", "a/b\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .closedFolder = true, .merged = true, .duringSync = teacherAdds};
 
     QTest::newRow("level file created") << Row{
-        lesson, MoveFirstUp, [](QDir& dir) { Add(dir, "1-3.enn", "g/h\r\n"); },
-        {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}, {"1-3.enn", "g/h\r\n"}}, {"a/b", "c/d"}, {},
-        false, false, false, true};
+        .prepare = lesson, .inMemory = MoveFirstUp, .meanwhile = [](QDir& dir) { Add(dir, "1-3.enn", "g/h\r\n"); },
+        .after = {{"1-1.enn", "c/d\r\n"}, {"1-2.enn", "e/f\r\na/b\r\n"}, {"1-3.enn", "g/h\r\n"}}, .firstLevelRead = {"a/b", "c/d"}, .merged = true};
 }
 
 void TestFolders::foldersAsFound()
