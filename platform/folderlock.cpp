@@ -1,5 +1,7 @@
 #include "platform/folderlock.h"
 
+#include "platform/localchannel.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -7,8 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -607,49 +607,19 @@ bool FolderLock::ListenForLaterCopies(std::function<void()> bringToFront)
     // The runtime folder is the user's alone (mode 0700), so the socket needs
     // no access options of its own; those would cost a temporary folder and
     // a rename at every start.
-    server_ = std::make_unique<QLocalServer>();
-    if (!server_->listen(path)) {
-        // Left behind by a copy that died: the lock says no one else uses it.
-        QLocalServer::removeServer(path);
-        if (!server_->listen(path)) {
-            server_.reset();
-            return false;
-        }
+    server_ = std::make_unique<LocalChannelServer>(ShowRequest.toByteArray(), ShownReply.toByteArray(),
+                                                   std::move(bringToFront));
+    if (!server_->Listen(path)) {
+        server_.reset();
+        return false;
     }
-    QLocalServer* server = server_.get();
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, bringToFront] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, bringToFront] {
-                if (!socket->canReadLine())
-                    return;
-                if (socket->readLine() == ShowRequest.toByteArray()) {
-                    bringToFront();
-                    socket->write(ShownReply.data(), ShownReply.size());
-                    socket->flush();
-                }
-                socket->disconnectFromServer();
-            });
-        }
-    });
     return true;
 }
 
 bool FolderLock::AskHolderToShowItself(int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(RuntimeBase() + QStringLiteral(".socket"));
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-        return false;
-    socket.write(ShowRequest.data(), ShowRequest.size());
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-        return false;
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            return false;
-    }
-    return socket.readLine() == ShownReply.toByteArray();
+    return AskOverLocalChannel(RuntimeBase() + QStringLiteral(".socket"), ShowRequest.toByteArray(),
+                               ShownReply.toByteArray(), timeoutMs);
 }
 
 }  // namespace qe

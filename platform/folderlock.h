@@ -47,10 +47,11 @@
 #include <memory>
 
 class QLockFile;
-class QLocalServer;
 class QTimer;
 
 namespace qe {
+
+class LocalChannelServer;
 
 // Who holds the lock of a lesson folder, as the lock records it.
 struct LockHolder {
@@ -145,7 +146,7 @@ private:
     QString folder_;
     LockTimes times_;
     std::unique_ptr<QLockFile> runtimeLock_;
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<LocalChannelServer> server_;
     std::unique_ptr<QTimer> heartbeat_;
     std::function<void()> lost_;
     LockHolder holder_;
