@@ -58,13 +58,24 @@ int main(int argc, char** argv)
                                 },
                                 lock.lockedInFolder()};
     // The windows in their order: the main window (which loads lesson 1 and
-    // shows its first word), then the print options and the credits, hidden.
+    // shows its first word), then the print options and the credits, each
+    // built when the pupil first asks for it.
     auto QuillexEn = std::make_unique<qe::TQuillexEn>(QStringLiteral("."), nullptr, guard);
     qe::TQuillexEn* mainWindow = QuillexEn.get();
-    auto PrintSettings = std::make_unique<qe::TPrintSettings>(
-        std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
-    auto Greetings = std::make_unique<qe::TGreetings>();
-    QuillexEn->SetCompanions(PrintSettings.get(), Greetings.get());
+    std::unique_ptr<qe::TPrintSettings> PrintSettings;
+    std::unique_ptr<qe::TGreetings> Greetings;
+    QuillexEn->SetCompanions(
+        [&PrintSettings, mainWindow] {
+            if (!PrintSettings)
+                PrintSettings = std::make_unique<qe::TPrintSettings>(
+                    std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
+            return PrintSettings.get();
+        },
+        [&Greetings] {
+            if (!Greetings)
+                Greetings = std::make_unique<qe::TGreetings>();
+            return Greetings.get();
+        });
     qe::AddCompanionCommands(*mainWindow);
 
     const auto endAfterLockLost = [mainWindow, &lock] {

@@ -349,12 +349,30 @@ void TQuillexEn::PushSettings()
 
 void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greetings)
 {
-    printSettings_ = printSettings;
-    greetings_ = greetings;
     if (printSettings)
         qe::MakeAccessible(*printSettings);
     if (greetings)
         qe::MakeAccessible(*greetings);
+    printSettings_ = [printSettings] { return printSettings; };
+    greetings_ = [greetings] { return greetings; };
+}
+
+void TQuillexEn::SetCompanions(std::function<TPrintSettings*()> printSettings,
+                               std::function<TGreetings*()> greetings)
+{
+    // Each window gets its names for a screen reader once, when first built.
+    printSettings_ = [build = std::move(printSettings), named = false]() mutable {
+        TPrintSettings* window = build ? build() : nullptr;
+        if (window && !std::exchange(named, true))
+            qe::MakeAccessible(*window);
+        return window;
+    };
+    greetings_ = [build = std::move(greetings), named = false]() mutable {
+        TGreetings* window = build ? build() : nullptr;
+        if (window && !std::exchange(named, true))
+            qe::MakeAccessible(*window);
+        return window;
+    };
 }
 
 qe::PrintFontDialog* TQuillexEn::fontDialog()
@@ -447,9 +465,10 @@ void TQuillexEn::bPrintClick()
 {
     qe::Guarded(this, [this] {
         drill_.SaveLesson();
-        if (!printSettings_ || printSettings_->exec() != QDialog::Accepted)
+        TPrintSettings* settings = printSettings_ ? printSettings_() : nullptr;
+        if (!settings || settings->exec() != QDialog::Accepted)
             return;
-        const qe::PrintChoices choices = printSettings_->Choices();
+        const qe::PrintChoices choices = settings->Choices();
         if (!printer_)
             printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setDocName(qe::ProgramName);
@@ -469,8 +488,8 @@ void TQuillexEn::bSluitenClick()
 
 void TQuillexEn::FormClick()
 {
-    if (greetings_)
-        greetings_->exec();
+    if (TGreetings* greetings = greetings_ ? greetings_() : nullptr)
+        greetings->exec();
 }
 
 void TQuillexEn::TellProgress()

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
 
     // The other two windows, created after this one.
     void SetCompanions(TPrintSettings* printSettings, TGreetings* greetings);
+    // The same, each built by its function on first use: neither is needed
+    // before the pupil asks, and building them costs the start.
+    void SetCompanions(std::function<TPrintSettings*()> printSettings, std::function<TGreetings*()> greetings);
 
     // The font dialog holding the print font, built on first use: it lists
     // every font of the system, which would slow the start.
@@ -198,8 +202,8 @@ private:
     qe::Drill drill_;
     QButtonGroup* levelGroup_;
     KeyboardConduct* keyboard_;
-    TPrintSettings* printSettings_ = nullptr;
-    TGreetings* greetings_ = nullptr;
+    std::function<TPrintSettings*()> printSettings_;
+    std::function<TGreetings*()> greetings_;
     // The printer of the run, built for the first printout: the print
     // dialog's choices of printer and copies stay for the next one.
     std::unique_ptr<QPrinter> printer_;
