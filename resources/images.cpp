@@ -1,5 +1,8 @@
 #include "resources/images.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 // The images live in a static library: without a reference from the program
 // the linker would drop them, so they are registered explicitly.
 static void InitImageResources()
@@ -8,6 +11,20 @@ static void InitImageResources()
 }
 
 namespace qe {
+
+namespace {
+
+// Our images are PNGs and read as such: a reader that may guess the format
+// (as QIcon::addFile's does) first loads and asks every image-format plugin
+// of the system (GIF, ICO, JPEG with libjpeg), which slows the start.
+QPixmap ReadPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+}  // namespace
 
 void InitImages()
 {
@@ -21,11 +38,9 @@ void InitImages()
 QIcon Glyph(const QString& name)
 {
     InitImages();
-    // Giving the size spares reading every image at start-up just to learn it.
-    const QSize size = name == QLatin1String("sluiten") ? QSize(18, 18) : QSize(16, 16);
     QIcon icon;
-    icon.addFile(QStringLiteral(":/glyphs/%1.png").arg(name), size, QIcon::Normal);
-    icon.addFile(QStringLiteral(":/glyphs/%1-disabled.png").arg(name), size, QIcon::Disabled);
+    icon.addPixmap(ReadPng(QStringLiteral(":/glyphs/%1.png").arg(name)), QIcon::Normal);
+    icon.addPixmap(ReadPng(QStringLiteral(":/glyphs/%1-disabled.png").arg(name)), QIcon::Disabled);
     return icon;
 }
 
@@ -35,9 +50,7 @@ QIcon ProgramIcon()
     // One size only: the window system is handed every size of a window's
     // icon when the window is first shown, which would slow the start. The
     // desktop's menus take the installed icons in all sizes.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/quillex-engels-64.png"), QSize(64, 64));
-    return icon;
+    return QIcon(ReadPng(QStringLiteral(":/icons/quillex-engels-64.png")));
 }
 
 }  // namespace qe
