@@ -4,24 +4,8 @@
 # its row (read through AT-SPI on a D-Bus session bus of the test's own), and
 # the run ends up in the practice history in the test's own data folder.
 #   progress.sh PROGRAM
-if [ -z "${QE_ATSPI_SESSION:-}" ]; then
-  if ! command -v dbus-run-session >/dev/null || ! command -v dbus-daemon >/dev/null; then
-    echo "SKIP: the AT-SPI bus cannot be started: no D-Bus session bus (Debian: dbus-daemon)"
-    exit 77
-  fi
-  QE_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lib.sh
-source "$here/lib.sh"
-
-python=/usr/bin/python3
-"$python" -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi' 2>/dev/null \
-  || fail "the AT-SPI bindings for Python are missing (Debian: python3-gi gir1.2-atspi-2.0)"
-address=$(dbus-send --session --print-reply=literal --reply-timeout=20000 --dest=org.a11y.Bus \
-            /org/a11y/bus org.a11y.Bus.GetAddress 2>"$work/atspi.log") || true
-[ -n "$address" ] || skip "the AT-SPI bus cannot be started (Debian: at-spi2-core): $(cat "$work/atspi.log")"
+# shellcheck source=atspi.sh
+source "$(dirname "$0")/atspi.sh"
 
 row() {  # row PREFIX: the name of lesson 1's row once it starts with PREFIX
   "$python" "$here/progress_row.py" "$QE_WAIT" "$1" || fail "lesson 1's row never read \"$1...\""

@@ -7,28 +7,11 @@
 # when the drill moves up a level by itself.
 #   screenreader.sh PROGRAM [TRANSCRIPT]
 # TRANSCRIPT, when given, receives what Orca said at each step.
-if [ -z "${QE_ATSPI_SESSION:-}" ]; then
-  if ! command -v dbus-run-session >/dev/null || ! command -v dbus-daemon >/dev/null; then
-    echo "SKIP: the AT-SPI bus cannot be started: no D-Bus session bus (Debian: dbus-daemon)"
-    exit 77
-  fi
-  QE_ATSPI_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
-
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lib.sh
-source "$here/lib.sh"
+# shellcheck source=atspi.sh
+source "$(dirname "$0")/atspi.sh"
 transcript=${1:-}
 
 [ -x /usr/bin/orca ] || skip "the screen reader Orca is not installed (Debian: orca)"
-# Services that the session bus starts (the AT-SPI bus) get the test's own
-# home and runtime folders, not the user's.
-dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.UpdateActivationEnvironment \
-  dict:string:string:"HOME","$work/home","XDG_RUNTIME_DIR","$work/run","XDG_CACHE_HOME","$work/home/.cache","DISPLAY","$DISPLAY" >/dev/null
-address=$(dbus-send --session --print-reply=literal --reply-timeout=20000 --dest=org.a11y.Bus \
-            /org/a11y/bus org.a11y.Bus.GetAddress 2>"$work/atspi.log") || true
-[ -n "$address" ] || skip "the AT-SPI bus cannot be started (Debian: at-spi2-core): $(cat "$work/atspi.log")"
 
 # Orca with its settings in the test's folder, GSettings in memory, and no
 # speech synthesiser: its module for Speech Dispatcher cannot be imported, so
