@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
@@ -24,6 +26,7 @@ private slots:
     void initTestCase();
     void commandsSitInBothContextMenusWithTheirKeys();
     void f1FromTheAnswerFieldOpensTheManualOnce();
+    void shiftF10FromTheAnswerFieldOpensTheCommandMenu();
     void manualFollowsTheDesktopLanguage_data();
     void manualFollowsTheDesktopLanguage();
 };
@@ -93,6 +96,34 @@ void TestCompanions::f1FromTheAnswerFieldOpensTheManualOnce()
     QTest::keyClick(window.oeVertaling, Qt::Key_F1);
     QCOMPARE(manuals().size(), 1);
     QTRY_VERIFY(manuals().first()->isVisible());
+}
+
+void TestCompanions::shiftF10FromTheAnswerFieldOpensTheCommandMenu()
+{
+    QTemporaryDir folder;
+    TQuillexEn window(folder.path());
+    qe::AddCompanionCommands(window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.oeVertaling->setFocus();
+
+    // The menu runs its own loop: it is read and closed from inside it.
+    QStringList shown;
+    QTimer::singleShot(0, &window, [&shown] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) {
+                for (QAction* action : menu->actions())
+                    shown << action->text();
+                menu->close();
+            }
+    });
+    QTest::keyClick(window.oeVertaling, Qt::Key_F10, Qt::ShiftModifier);
+    QStringList all;
+    for (QAction* action : window.actions())
+        all << action->text();
+    QCOMPARE(shown, all);
+    QVERIFY(shown.size() >= 5);  // F1 to F4 and the setting without a key
 }
 
 void TestCompanions::manualFollowsTheDesktopLanguage_data()
