@@ -7,6 +7,7 @@
 #include "store/fileops.h"
 #include "store/history.h"
 #include "store/lessonfiles.h"
+#include "tests/fakes/faultyfileops.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/accessibility.h"
 #include "ui/progress/lessonbar.h"
@@ -25,16 +26,14 @@
 
 namespace {
 
-// Records which files the store reads.
-class CountingOps : public qe::FileOps {
-public:
+// The files the store read, by name.
+QStringList Reads(const qe::test::FaultyFileOps& ops)
+{
     QStringList reads;
-    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
-    {
-        reads << QString::fromStdString(path.substr(path.rfind('/') + 1));
-        return FileOps::ReadAll(path, limit);
-    }
-};
+    for (const std::string& name : ops.Names(qe::test::Call::Read))
+        reads << QString::fromStdString(name);
+    return reads;
+}
 
 qe::LessonCounts Counts(std::array<int, qe::LevelCount> pairs)
 {
@@ -65,7 +64,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<CountingOps> ops_;
+    std::unique_ptr<qe::test::FaultyFileOps> ops_;
     std::unique_ptr<qe::LessonFiles> files_;
     std::unique_ptr<qe::ProgressWindow> window_;
     std::string folder_;
@@ -92,7 +91,7 @@ void ProgressWindowTest::init()
     folder_ = folder.toStdString();
     history_ = dir_->filePath(QStringLiteral("data/quillex-engels/history.tsv")).toStdString();
 
-    ops_ = std::make_unique<CountingOps>();
+    ops_ = std::make_unique<qe::test::FaultyFileOps>();
     files_ = std::make_unique<qe::LessonFiles>(folder_, ops_.get());
     window_ = std::make_unique<qe::ProgressWindow>(*files_, history_, folder_);
     window_->SetToday([] { return std::string("2026-12-15"); });
@@ -140,11 +139,11 @@ void ProgressWindowTest::lessonInTheDrillComesFromMemory()
 {
     window_->ShowLessonInMemory(0, Counts({1, 0, 0, 0, 0}), qe::RunTally{});
     window_->show();
-    QVERIFY(!ops_->reads.isEmpty());
-    QVERIFY2(!ops_->reads.contains(QLatin1String("1-1.enn")), qPrintable(ops_->reads.join(' ')));
+    QVERIFY(!Reads(*ops_).isEmpty());
+    QVERIFY2(!Reads(*ops_).contains(QLatin1String("1-1.enn")), qPrintable(Reads(*ops_).join(' ')));
 
     // An answer moves a word up: its bar follows without reading a file.
-    ops_->reads.clear();
+    ops_->calls.clear();
     window_->ShowLessonInMemory(0, Counts({0, 1, 0, 0, 0}), qe::RunTally{0, 1});
     QVERIFY(RowText(*window_, 0).startsWith(QLatin1String("Les 1: 1 woord; level 1: 0, level 2: 1,")));
     QCOMPARE(window_->totals()->counts().pairs[1], 2);
@@ -155,7 +154,7 @@ void ProgressWindowTest::lessonInTheDrillComesFromMemory()
     QVERIFY(window_->model()->index(4).data(qe::LessonListModel::CurrentRole).toBool());
     QVERIFY(RowText(*window_, 0).startsWith(QLatin1String("Les 1: 1 woord;")));
     QVERIFY(RowText(*window_, 4).startsWith(QLatin1String("Les 5: 3 woorden;")));
-    QCOMPARE(ops_->reads, QStringList());
+    QCOMPARE(Reads(*ops_), QStringList());
 }
 
 void ProgressWindowTest::enterAndClickChooseALesson()

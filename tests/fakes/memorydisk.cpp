@@ -1,4 +1,4 @@
-#include "tests/support/memoryfolder.h"
+#include "tests/fakes/memorydisk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -552,6 +552,44 @@ int MemoryDisk::MakeFolders(const std::string& folder)
             return error;
     }
     return 0;
+}
+
+int MemoryDisk::MakeFolder(const std::string& folder)
+{
+    Where where;
+    if (const int error = FreeName(folder, where))
+        return error;
+    return Change(NewEntry(where.path, FileKind::Directory, 0700));
+}
+
+int MemoryDisk::RemoveFolder(const std::string& folder)
+{
+    const Where where = Locate(folder, false);
+    if (where.error)
+        return where.error;
+    const Inode* node = Find(where.path);
+    if (!node)
+        return ENOENT;
+    if (node->kind != FileKind::Directory)
+        return ENOTDIR;
+    if (!List(where.path).empty())
+        return ENOTEMPTY;
+    if (const int error = FolderWritable(ParentOf(where.path)))
+        return error;
+    DiskOp unlink;
+    unlink.kind = DiskOp::Kind::Unlink;
+    unlink.path = where.path;
+    return Change(std::move(unlink));
+}
+
+int MemoryDisk::RenameNew(const std::string& from, const std::string& to)
+{
+    const Where target = Locate(to, false);
+    if (target.error)
+        return target.error;
+    if (Find(target.path))
+        return EEXIST;
+    return Rename(from, to);
 }
 
 int MemoryDisk::MakeLink(const std::string& path, const std::string& target)

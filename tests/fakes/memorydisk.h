@@ -77,6 +77,9 @@ public:
     int Unlink(const std::string& path);
     int SyncFolder(const std::string& folder);
     int MakeFolders(const std::string& folder);
+    int MakeFolder(const std::string& folder);    // mkdir: EEXIST when the name is taken
+    int RemoveFolder(const std::string& folder);  // rmdir: an empty folder only
+    int RenameNew(const std::string& from, const std::string& to);  // EEXIST when `to` is there
     int MakeLink(const std::string& path, const std::string& target);
     int Chmod(const std::string& path, std::uint32_t mode);  // follows a link
     int Chown(const std::string& path, std::uint32_t uid, std::uint32_t gid);  // the link itself
@@ -190,6 +193,9 @@ public:
     int Remove(const std::string& path) override { return disk.Unlink(path); }
     int SyncFolder(const std::string& folder) override { return disk.SyncFolder(folder); }
     int MakeFolders(const std::string& folder) override { return disk.MakeFolders(folder); }
+    int MakeFolder(const std::string& folder) override { return disk.MakeFolder(folder); }
+    int RemoveFolder(const std::string& folder) override { return disk.RemoveFolder(folder); }
+    int RenameNew(const std::string& from, const std::string& to) override { return disk.RenameNew(from, to); }
     std::uint32_t UserId() override { return disk.UserId(); }
     std::string RandomToken() override { return disk.RandomToken(); }
 };
