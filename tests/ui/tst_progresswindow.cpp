@@ -8,6 +8,7 @@
 #include "store/history.h"
 #include "store/lessonfiles.h"
 #include "tests/fakes/faultyfileops.h"
+#include "tests/support/controls.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/accessibility.h"
 #include "ui/progress/lessonbar.h"
@@ -126,7 +127,10 @@ void ProgressWindowTest::rowsSayTheirCounts()
 
     // Totals: 3 + 5 + 1 + 2 pairs, 3 of them in level 5.
     QCOMPARE(window_->totals()->counts().pairs, (std::array<int, 5>{6, 1, 1, 0, 3}));
-    const QString totals = window_->findChild<QLabel*>(QStringLiteral("totalsText"))->text();
+    // Told in words right below the totals bar.
+    QLabel* totalsText = qe::test::Below<QLabel>(window_->totals());
+    QVERIFY(totalsText);
+    const QString totals = totalsText->text();
     QVERIFY2(totals.startsWith(QLatin1String("Alle lessen: 11 woorden, waarvan 27% in level 5")), qPrintable(totals));
     QVERIFY2(totals.endsWith(QString(qe::ProgressTotalsUnreadable)), qPrintable(totals));
 
