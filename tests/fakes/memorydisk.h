@@ -143,7 +143,10 @@ private:
     const Inode* Find(const std::string& resolved, std::uint64_t* inode = nullptr) const;
     Inode* Find(const std::string& resolved, std::uint64_t* inode = nullptr);
     FileInfo InfoOf(std::uint64_t number, const Inode& inode) const;
+    std::optional<FileInfo> Look(const std::string& path, bool followLast, int* error) const;
     int FolderWritable(const std::string& resolved) const;
+    // The name `path` goes: a file's or link's, or (`folder`) an empty folder's.
+    int RemoveName(const std::string& path, bool folder);
     // 0 when a new name may be made at `path` (located into `where`), else why not.
     int FreeName(const std::string& path, Where& where) const;
     // The creation of a new file, folder or link of this user, with a fresh inode.
