@@ -297,15 +297,11 @@ void TQuillexEn::BuildControls()
     // Wiring.
     // The settings go to the drill as they change, whoever changes them; the
     // drill then uses them at the moments it would have read the controls.
-    connect(icLes, &QComboBox::currentIndexChanged, this, [this](int index) { drill_.SelectLesson(index); });
-    connect(levelGroup_, &QButtonGroup::idToggled, this, [this](int index, bool pressed) {
-        if (pressed)
-            drill_.SelectLevel(index);
-    });
-    connect(rRichtingItems[1], &QRadioButton::toggled, this,
-            [this](bool dutchShown) { drill_.SetDirection(dutchShown ? 1 : 0); });
-    connect(icDoorElkaar, &QCheckBox::toggled, this, [this](bool on) { drill_.SetRandomOrder(on); });
-    connect(icAutoLevel, &QCheckBox::toggled, this, [this](bool on) { drill_.SetAutoLevel(on); });
+    connect(icLes, &QComboBox::currentIndexChanged, this, &TQuillexEn::PushSettings);
+    connect(levelGroup_, &QButtonGroup::idToggled, this, &TQuillexEn::PushSettings);
+    connect(rRichtingItems[1], &QRadioButton::toggled, this, &TQuillexEn::PushSettings);
+    connect(icDoorElkaar, &QCheckBox::toggled, this, &TQuillexEn::PushSettings);
+    connect(icAutoLevel, &QCheckBox::toggled, this, &TQuillexEn::PushSettings);
 
     connect(obOK, &QPushButton::clicked, this, &TQuillexEn::obOKClick);
     connect(sbLeeg, &QPushButton::clicked, this, &TQuillexEn::sbLeegClick);
@@ -339,12 +335,14 @@ void TQuillexEn::FormCreate()
 
 void TQuillexEn::PushSettings()
 {
-    drill_.SelectLesson(icLes->currentIndex());
-    drill_.SelectLevel(GetLevel());
-    drill_.SetDirection(rRichtingItems[1]->isChecked() ? 1 : 0);
-    drill_.SetRandomOrder(icDoorElkaar->isChecked());
-    drill_.SetAutoLevel(icAutoLevel->isChecked());
-    drill_.SetDecimalSeparator(QLocale().decimalPoint().toStdString());
+    drill_.UseSettings({
+        .lesson = qe::Lesson::FromIndex(icLes->currentIndex()),
+        .level = qe::Level::FromIndex(GetLevel()),
+        .direction = rRichtingItems[1]->isChecked() ? 1 : 0,
+        .randomOrder = icDoorElkaar->isChecked(),
+        .autoLevel = icAutoLevel->isChecked(),
+        .decimalSeparator = QLocale().decimalPoint().toStdString(),
+    });
 }
 
 void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greetings)
@@ -422,8 +420,7 @@ void TQuillexEn::icLesClick()
     qe::Guarded(this, [this] {
         // The restart takes the lesson and level that the controls show now,
         // also when they were set with their signals blocked.
-        drill_.SelectLesson(icLes->currentIndex());
-        drill_.SelectLevel(GetLevel());
+        PushSettings();
         drill_.Restart();
     });
     TellProgress();
@@ -498,7 +495,7 @@ void TQuillexEn::TellProgress()
     if (!isSignalConnected(QMetaMethod::fromSignal(&TQuillexEn::LessonProgress)))
         return;
     const qe::DrillState& state = drill_.state();
-    emit LessonProgress(state.LoadedLesson, qe::CountLevels(state.Levels, state.Disk), drill_.run());
+    emit LessonProgress(state.LoadedLesson.Index(), qe::CountLevels(state.Levels, state.Disk), drill_.run());
 }
 
 void TQuillexEn::SaveForSessionEnd()
@@ -557,7 +554,7 @@ bool TQuillexEn::RescueLesson(const QString& failure, bool inLessonFolder)
     const qe::DrillState& state = drill_.state();
     if (rescued_ && *rescued_ == state.Levels)
         return true;
-    const int lesson = state.LoadedLesson + 1;
+    const int lesson = state.LoadedLesson.Number();
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<std::pair<QString, QByteArray>> files;
     QString unreadable;

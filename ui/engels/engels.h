@@ -181,7 +181,7 @@ private:
     // was taken over), so the rescue goes to the user's own folders only.
     bool RescueLesson(const QString& failure, bool inLessonFolder = true);
 
-    // Hands the drill every setting as the controls show it now.
+    // Hands the drill its settings, as one value, as the controls show them now.
     void PushSettings();
 
     // qe::DrillView
