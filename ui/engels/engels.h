@@ -181,6 +181,7 @@ private:
     void BuildPractice();
     void BuildStatistics();
     void BuildSettings();
+    void BuildLevelButtons();
     void BuildAdding();
     void BuildDirection();
     void BuildFooter();

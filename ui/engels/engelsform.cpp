@@ -28,13 +28,18 @@ namespace {
 
 using qe::Make;
 
-QLabel* Label(QWidget* parent, const char* name, int left, int top, int width, int height,
-              const QString& text)
+// A control of fixed place and size that shows `text`.
+template <typename Control>
+Control* Captioned(QWidget* parent, const char* name, int left, int top, int width, int height,
+                   const QString& text)
 {
-    auto* label = Make<QLabel>(parent, name, left, top, width, height);
-    label->setText(text);
-    return label;
+    auto* control = Make<Control>(parent, name, left, top, width, height);
+    control->setText(text);
+    return control;
 }
+
+constexpr auto Label = &Captioned<QLabel>;
+constexpr auto Button = &Captioned<QPushButton>;
 
 // A static text: a sunken field of fixed size that the arrow keys can reach.
 QLabel* StaticText(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -46,14 +51,6 @@ QLabel* StaticText(QWidget* parent, const char* name, int left, int top, int wid
     field->setFocusPolicy(Qt::ClickFocus);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return field;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const QString& text)
-{
-    auto* button = Make<QPushButton>(parent, name, left, top, width, height);
-    button->setText(text);
-    return button;
 }
 
 QGroupBox* Group(QWidget* parent, const char* name, int left, int top, int width, int height,
@@ -148,6 +145,19 @@ void TQuillexEn::BuildSettings()
     }
     ShowAsDropDownList(icLes, 8);
     ilLevel = Label(Groepi, "ilLevel", 142, 16, 29, 13, qe::CaptionLevel);
+    BuildLevelButtons();
+    icAutoLevel = Make<QCheckBox>(Groepi, "icAutoLevel", 8, 48, 313, 17);
+    icAutoLevel->setText(qe::CheckAutoLevel);
+    // Alt+V belongs to the answer field; the check box keeps only the underline.
+    icAutoLevel->setShortcut(QKeySequence());
+    icAutoLevel->setChecked(true);
+    icDoorElkaar = Make<QCheckBox>(Groepi, "icDoorElkaar", 8, 64, 313, 17);
+    icDoorElkaar->setText(qe::CheckRandomOrder);
+}
+
+// "-", the five level buttons (pressed one at a time, never focused), "+".
+void TQuillexEn::BuildLevelButtons()
+{
     ibLevelMin = Button(Groepi, "ibLevelMin", 180, 16, 20, 20, qe::ButtonLevelDown);
     ibLevelMin->setFont(qe::WindowFont(19, false));
     levelGroup_ = new QButtonGroup(this);
@@ -165,13 +175,6 @@ void TQuillexEn::BuildSettings()
     isLevel[0]->setChecked(true);
     ibLevelPlus = Button(Groepi, "ibLevelPlus", 300, 16, 20, 20, qe::ButtonLevelUp);
     ibLevelPlus->setFont(qe::WindowFont(19, false));
-    icAutoLevel = Make<QCheckBox>(Groepi, "icAutoLevel", 8, 48, 313, 17);
-    icAutoLevel->setText(qe::CheckAutoLevel);
-    // Alt+V belongs to the answer field; the check box keeps only the underline.
-    icAutoLevel->setShortcut(QKeySequence());
-    icAutoLevel->setChecked(true);
-    icDoorElkaar = Make<QCheckBox>(Groepi, "icDoorElkaar", 8, 64, 313, 17);
-    icDoorElkaar->setText(qe::CheckRandomOrder);
 }
 
 void TQuillexEn::BuildAdding()
