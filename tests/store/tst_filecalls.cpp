@@ -7,7 +7,7 @@
 // does nothing, a creation that follows a link or is not exclusive, a
 // rewritten file that loses its mode or group, or a rescue left unsynced.
 #include "platform/rescue.h"
-#include "store/drillstate.h"
+#include "drill/drillstate.h"
 #include "store/journal.h"
 #include "tests/support/testsupport.h"
 
@@ -177,7 +177,7 @@ Run Answer(bool closedFolder)
     run.gid = info.st_gid;
     qe::LessonFiles files(run.folder, nullptr, run.state);
     qe::DrillState drill;
-    qe::LoadLesson(drill, files, 0, 0);
+    qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     const auto move = [&] {
         drill.Levels[1].push_back(drill.Levels[0].front());
         drill.Levels[0].erase(drill.Levels[0].begin());
@@ -185,10 +185,10 @@ Run Answer(bool closedFolder)
     if (closedFolder)
         ::chmod(QFile::encodeName(lesson.path()).constData(), 0555);
     move();
-    qe::SaveLesson(drill, files);
+    qe::WriteLessonFrom(drill, files);
     move();
     recording = &run.calls;
-    qe::SaveLesson(drill, files);
+    qe::WriteLessonFrom(drill, files);
     files.Flush();
     recording = nullptr;
     ::chmod(QFile::encodeName(lesson.path()).constData(), 0755);
