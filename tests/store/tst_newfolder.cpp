@@ -93,6 +93,7 @@ struct Row {
     std::vector<int> errors = {};     // the failure at each root before it (or at every root)
     std::string finalName = FinalName;
     Breaking prepare = nullptr;       // the disk before the write
+    bool ownRoots = false;            // the roots must be this user's
 };
 
 }  // namespace
@@ -175,7 +176,8 @@ void TestNewFolder::faultAtEachStep_data()
     QTest::newRow("the root another user's where it must be this user's") << Row{
         .breakIt = [](FaultyFileOps& ops, MemoryDisk&) { ops.coUser = true; },
         .errors = {0, 0},
-        .prepare = [](FaultyFileOps&, MemoryDisk& disk) { disk.MakeFolders(LessonRoot); }};
+        .prepare = [](FaultyFileOps&, MemoryDisk& disk) { disk.MakeFolders(LessonRoot); },
+        .ownRoots = true};
 }
 
 void TestNewFolder::faultAtEachStep()
@@ -190,9 +192,8 @@ void TestNewFolder::faultAtEachStep()
     const auto before = Folders(disk);
     row.breakIt(ops, disk);
     qe::NewFolderPlan plan = Plan();
-    if (ops.coUser)
-        for (auto& root : plan.roots)
-            root.own = true;
+    for (auto& root : plan.roots)
+        root.own = row.ownRoots;
 
     const qe::NewFolder written = qe::WriteNewFolder(ops, plan);
     disk.fault = nullptr;
