@@ -279,6 +279,7 @@ struct Change {
     std::string temp;
     std::string bytes;
     bool exists = false;
+    std::optional<FileInfo> info;  // the lstat of its file as the save found it, where taken
 };
 
 }  // namespace
@@ -330,6 +331,35 @@ std::uint64_t LessonFiles::NextSequence()
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
     lastSequence_ = std::max(lastSequence_ + 1, ns);
     return lastSequence_;
+}
+
+bool LessonFiles::KnowsFolder(int lesson, const LessonOnDisk& disk) const
+{
+    // A level without a file may have been made meanwhile under a name in
+    // another case, which only a listing shows.
+    return listed_ && listed_->lesson == lesson && guard_.lockHeld && stuck_.empty() &&
+           std::all_of(disk.begin(), disk.end(), [](const LevelOnDisk& level) {
+               return level.state == LevelOnDisk::State::Read && level.stamp;
+           });
+}
+
+std::optional<FileInfo> LessonFiles::StillAsRecorded(const std::string& name, const LevelOnDisk& record)
+{
+    const std::string path = folder_ + '/' + name;
+    if (record.state != LevelOnDisk::State::Read || !record.stamp || record.name != name || stuck_.count(path))
+        return std::nullopt;
+    auto info = ops_->Lstat(path);
+    if (!info || info->kind != FileKind::Regular || !SameStamp(*info, *record.stamp))
+        return std::nullopt;
+    return info;
+}
+
+void LessonFiles::RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing)
+{
+    if (guard_.lockHeld && leftNothing && stuck_.empty())
+        listed_ = Listed{lesson, std::move(names)};
+    else
+        listed_.reset();
 }
 
 std::string LessonFiles::StateJournalPrefix(int lesson) const
@@ -430,6 +460,7 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
 
 LevelFile LessonFiles::ReadLevel(int lesson, int level)
 {
+    listed_.reset();  // recovery may change the folder
     auto names = ops_->ListFolder(folder_);
     Recover(lesson, names);
     LevelFile file;
@@ -453,15 +484,31 @@ LessonRead LessonFiles::ReadLessonAgain(int lesson, LessonLists& levels, LessonO
 LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonOnDisk* savedDisk)
 {
     LessonRead result;
-    auto names = ops_->ListFolder(folder_);
-    result.notices = Recover(lesson, names);
-    const auto found = FindNames(lesson, names);
+    std::vector<std::string> names;
+    // Right after a save, while the folder is known (see listed_), its names
+    // stand; otherwise, and where a file is found changed, it is listed.
+    bool known = savedDisk && KnowsFolder(lesson, *savedDisk);
+    if (known) {
+        names = std::move(listed_->names);
+        if (guard_.mayWrite)
+            guard_.mayWrite(false);
+    }
+    listed_.reset();
     std::array<bool, LevelCount> keep{};
-    for (int i = 0; i < LevelCount; ++i) {
-        // The save left each list exactly as its file reads back, so a file
-        // that is still the one it left needs no reading.
-        if (savedDisk && found[i].clash.empty() && found[i].name == (*savedDisk)[i].name &&
-            !stuck_.count(folder_ + '/' + found[i].name)) {
+    std::array<NameFound, LevelCount> found;
+    for (;;) {
+        if (!known) {
+            names = ops_->ListFolder(folder_);
+            result.notices = Recover(lesson, names);
+        }
+        found = FindNames(lesson, names);
+        for (int i = 0; i < LevelCount; ++i) {
+            // The save left each list exactly as its file reads back, so a
+            // file that is still the one it left needs no reading.
+            keep[i] = false;
+            if (!savedDisk || !found[i].clash.empty() || found[i].name != (*savedDisk)[i].name ||
+                stuck_.count(folder_ + '/' + found[i].name))
+                continue;
             const LevelOnDisk& record = (*savedDisk)[i];
             int error = 0;
             const auto now = ops_->Stat(folder_ + '/' + found[i].name, &error);
@@ -469,6 +516,11 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
                           ? now && record.stamp && SameStamp(*now, *record.stamp)
                           : record.state == LevelOnDisk::State::Missing && !now && error == ENOENT;
         }
+        if (!known || std::all_of(keep.begin(), keep.end(), [](bool kept) { return kept; }))
+            break;
+        known = false;
+    }
+    for (int i = 0; i < LevelCount; ++i) {
         if (keep[i])
             continue;
         result.disk[i] = ReadOne(found[i], &result.levels[i]);
@@ -482,6 +534,7 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
         result.levels[i] = std::move((*savedLevels)[i]);
         result.disk[i] = std::move((*savedDisk)[i]);
     }
+    RememberFolder(lesson, std::move(names), result.notices.empty());
     return result;
 }
 
@@ -827,23 +880,44 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     SaveReport report;
     if (guard_.mayWrite)
         guard_.mayWrite(true);
-    auto listing = ops_->ListFolder(folder_);
-    report.notices = Recover(lesson, listing);
-    // The new files of a crashed save that cannot be put in place hold words
-    // that are nowhere else: nothing may be written until they are.
-    for (const auto& [target, stuck] : stuck_) {
-        const std::string name = BaseName(target);
-        throw Failure(storetexts::SaveFailed(name, FolderOf(target), stuck.error,
-                                             "Cannot create file " + name));
+    // The folder's names: those of the last look while it is known (see
+    // listed_) and every level file is as last seen, else listed afresh,
+    // with recovery.
+    std::vector<std::string> listing;
+    bool known = KnowsFolder(lesson, disk);
+    if (known)
+        listing = std::move(listed_->names);
+    listed_.reset();
+    // Each level file that is still as last read or written: its lstat. It
+    // need not be read again, nor looked at once more for its mode or group.
+    std::array<std::optional<FileInfo>, LevelCount> seen;
+    std::array<NameFound, LevelCount> names;
+    for (;;) {
+        if (!known) {
+            listing = ops_->ListFolder(folder_);
+            report.notices = Recover(lesson, listing);
+            // The new files of a crashed save that cannot be put in place hold
+            // words that are nowhere else: nothing may be written until they are.
+            for (const auto& [target, stuck] : stuck_) {
+                const std::string name = BaseName(target);
+                throw Failure(storetexts::SaveFailed(name, FolderOf(target), stuck.error,
+                                                     "Cannot create file " + name));
+            }
+        }
+        names = FindNames(lesson, listing);
+        for (int i = 0; i < LevelCount; ++i)
+            seen[i] = names[i].clash.empty() ? StillAsRecorded(names[i].name, disk[i]) : std::nullopt;
+        if (!known || std::all_of(seen.begin(), seen.end(), [](const auto& info) { return info.has_value(); }))
+            break;
+        known = false;
     }
 
     // The files as they are now, compared with what was last read or written.
-    const auto names = FindNames(lesson, listing);
     std::array<LevelOnDisk, LevelCount> now;
     bool changedOutside = false;
     bool turnedProtected = false;
     for (int i = 0; i < LevelCount; ++i) {
-        now[i] = ReadOne(names[i], nullptr, &disk[i]);
+        now[i] = seen[i] ? disk[i] : ReadOne(names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
             // A level read before that cannot be read now (rewritten with
@@ -922,7 +996,9 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         change.exists = now[i].state == LevelOnDisk::State::Read;
         const std::string path = folder_ + '/' + change.name;
         change.target = path;
-        if (const auto link = ops_->Lstat(path); link && link->kind == FileKind::Link) {
+        change.info = seen[i];  // a regular file, not a link
+        const auto link = seen[i] ? std::nullopt : ops_->Lstat(path);
+        if (link && link->kind == FileKind::Link) {
             change.target = ops_->ResolvedPath(path);
             if (change.target.empty())
                 change.target = path;
@@ -955,8 +1031,14 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         return read.status == ReadStatus::Read && read.bytes == found.bytes;
     };
 
+    // A file of the user's with the owner's write bit needs no asking: the
+    // system would say yes (a read-only file system refuses the new files).
+    const std::uint32_t user = ops_->UserId();
+    const auto ownWritable = [&](const Change& change) {
+        return change.info && change.info->uid == user && (change.info->mode & 0200);
+    };
     for (const auto& change : changes)
-        if (const int error = change.exists ? ops_->CheckWritable(change.target) : 0)
+        if (const int error = change.exists && !ownWritable(change) ? ops_->CheckWritable(change.target) : 0)
             throw fail(change, error, true);
 
     int renameFailure = 0;
@@ -973,7 +1055,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
             change.temp = FolderOf(change.target) + "/." + BaseName(change.target) + "." + token + ".new";
             std::uint32_t mode = newMode;
             std::optional<std::uint32_t> gid;
-            if (const auto info = ops_->Stat(change.target)) {
+            if (const auto info = change.info ? change.info : ops_->Stat(change.target)) {
                 mode = info->mode & 0777;
                 gid = info->gid;  // kept where the user may set it
             }
@@ -1154,6 +1236,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     report.mergedOutsideChanges = changedOutside;
     if (failure)
         throw *failure;
+    RememberFolder(lesson, std::move(listing), report.notices.empty());
     return report;
 }
 

@@ -249,6 +249,14 @@ private:
     // Whether recovery may act on a leftover in `folder` (see FolderGuard).
     bool MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const;
     std::uint64_t NextSequence();
+    // Whether a save or a read again of `lesson` may use the names of
+    // listed_ instead of listing the folder and recovering (see listed_).
+    bool KnowsFolder(int lesson, const LessonOnDisk& disk) const;
+    // The level file `name` without reading it, where it is still the regular
+    // file that `record` last saw (identity, size and times): its lstat.
+    std::optional<FileInfo> StillAsRecorded(const std::string& name, const LevelOnDisk& record);
+    // Keeps `names` in listed_ where the look that found them allows it.
+    void RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing);
 
     std::string folder_;
     std::string shownFolder_;  // absolute, for messages
@@ -263,6 +271,18 @@ private:
     std::map<std::string, Stuck> stuck_;  // target -> new file of a save that cannot be finished
     std::uint64_t lastSequence_ = 0;
     FolderGuard guard_;
+    // The folder's names as the last read or save of a lesson found them,
+    // kept while this copy holds the folder's lock and that look left nothing
+    // to recover, report or finish: no other copy leaves anything to recover
+    // there then, and this one knows what it left itself. A save or a read
+    // again uses them as long as every level file is the one last read or
+    // written (one lstat each); any other finding lists the folder and
+    // recovers, as reading the lesson always does.
+    struct Listed {
+        int lesson = 0;
+        std::vector<std::string> names;
+    };
+    std::optional<Listed> listed_;
 };
 
 }  // namespace qe
