@@ -4,6 +4,7 @@
 #include "store/journal.h"
 #include "store/lessonmerge.h"
 #include "store/levelfile.h"
+#include "store/savenames.h"
 #include "store/storetexts.h"
 
 #include <algorithm>
@@ -23,60 +24,12 @@ namespace qe {
 
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using savenames::BaseName;
+using savenames::FolderOf;
 
 bool EndsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
-}
-
-std::string JournalPrefix(int lesson)
-{
-    return "." + std::to_string(lesson) + "-save.";
-}
-
-// ".1-2.enn.<token>.new" in any case of the level name; the older program's
-// ".1-2.enn.new" counts as legacy.
-enum class TempName { No, Ours, Legacy };
-TempName TempNameKind(std::string_view name, int lesson)
-{
-    if (name.empty() || name[0] != '.' || !EndsWith(name, ".new"))
-        return TempName::No;
-    const std::string lowered = AsciiLowered(name);
-    for (int level = 1; level <= LevelCount; ++level) {
-        const std::string start = "." + LevelFileName(lesson, level);
-        if (lowered == start + ".new")
-            return TempName::Legacy;
-        if (StartsWith(lowered, start + ".") && lowered.size() > start.size() + 5)
-            return TempName::Ours;
-    }
-    return TempName::No;
-}
-
-std::string StateFolderDefault()
-{
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return std::string(state) + "/quillex-engels/journals";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.local/state/quillex-engels/journals";
-    return {};
 }
 
 std::uint32_t NewFileMode()
@@ -294,7 +247,7 @@ LessonOnDisk UnreadLesson()
 
 LessonFiles::LessonFiles(std::string folder, FileOps* ops, std::string stateFolder)
     : folder_(std::move(folder)),
-      stateFolder_(stateFolder.empty() ? StateFolderDefault() : std::move(stateFolder)),
+      stateFolder_(stateFolder.empty() ? savenames::StateFolderDefault() : std::move(stateFolder)),
       ops_(ops ? ops : &defaultOps_)
 {
     shownFolder_ = ops_->ResolvedPath(folder_);
@@ -360,14 +313,6 @@ void LessonFiles::RememberFolder(int lesson, std::vector<std::string> names, boo
         listed_ = Listed{lesson, std::move(names)};
     else
         listed_.reset();
-}
-
-std::string LessonFiles::StateJournalPrefix(int lesson) const
-{
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(Checksum(shownFolder_)));
-    return std::string(hash) + "-" + std::to_string(lesson) + ".";
 }
 
 std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson,
@@ -599,7 +544,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
             merging = true;
         }
         if (merging) {
-            const std::string fresh = path + "." + ops_->RandomToken() + ".new";
+            const std::string fresh = savenames::FreshPath(path, ops_->RandomToken());
             int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
             if (!error)
                 error = ops_->Rename(fresh, path);
@@ -698,7 +643,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
                 // The merged bytes replace the temporary file's as a whole, so
                 // that a crash from here on finds it "edited": put in place as it is.
                 const std::string fresh =
-                    FolderOf(entry.temp) + "/." + BaseName(entry.target) + "." + ops_->RandomToken() + ".new";
+                    savenames::TempPath(FolderOf(entry.temp) + '/' + BaseName(entry.target), ops_->RandomToken());
                 const auto info = ops_->Stat(entry.target);
                 error = ops_->CreateFile(fresh, *merged, info ? info->mode & 0777 : NewFileMode(),
                                          info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
@@ -737,7 +682,7 @@ void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std
     // Each temporary file is ".<level file name>.<token>.new", the level file
     // named in any case; one that is gone was renamed over its level file.
     const int lesson = named.journal.lesson;
-    const std::string end = "." + named.token + ".new";
+    const std::string end = savenames::TempEnd(named.token);
     const auto levelNames = FindNames(lesson, names);
     for (auto& entry : named.journal.entries) {
         const std::string wanted = LevelFileName(lesson, entry.level);
@@ -816,19 +761,18 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         journals.push_back({path, std::move(*journal)});
     };
 
-    const std::string prefix = JournalPrefix(lesson);
     for (const auto& name : names) {
-        if (StartsWith(name, prefix) && EndsWith(name, ".journal")) {
-            if (name == prefix.substr(0, prefix.size() - 1) + ".journal")
-                notices.push_back(storetexts::LeftAlone(name, shownFolder_));  // the older program's
-            else
-                consider(folder_, name);
-        }
+        bool legacy = false;
+        if (!savenames::IsJournalName(name, lesson, &legacy))
+            continue;
+        if (legacy)
+            notices.push_back(storetexts::LeftAlone(name, shownFolder_));  // the older program's
+        else
+            consider(folder_, name);
     }
     if (!stateFolder_.empty()) {
-        const std::string statePrefix = StateJournalPrefix(lesson);
         for (const auto& name : ops_->ListFolder(stateFolder_))
-            if (StartsWith(name, statePrefix) && EndsWith(name, ".journal"))
+            if (savenames::IsStateJournalName(name, shownFolder_, lesson))
                 consider(stateFolder_, name);
     }
     std::sort(journals.begin(), journals.end(), [](const Found& a, const Found& b) {
@@ -841,8 +785,8 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
     // Temporary files no journal vouches for: ours are the remains of a save
     // that stopped before its journal; anything else is left alone.
     for (const auto& name : names) {
-        const TempName kind = TempNameKind(name, lesson);
-        if (kind == TempName::No)
+        const savenames::TempKind kind = savenames::TempKindOf(name, lesson);
+        if (kind == savenames::TempKind::No)
             continue;
         const std::string path = folder_ + '/' + name;
         if (accountedFor.count(path))
@@ -850,7 +794,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         const auto info = ops_->Lstat(path);
         if (!info)
             continue;
-        if (kind == TempName::Ours && MayRecover(folder_, *info, user)) {
+        if (kind == savenames::TempKind::Ours && MayRecover(folder_, *info, user)) {
             ops_->Remove(path);
             changed = true;
         } else {
@@ -1052,7 +996,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         std::size_t made = 0;
         for (; made < changes.size(); ++made) {
             Change& change = changes[made];
-            change.temp = FolderOf(change.target) + "/." + BaseName(change.target) + "." + token + ".new";
+            change.temp = savenames::TempPath(change.target, token);
             std::uint32_t mode = newMode;
             std::optional<std::uint32_t> gid;
             if (const auto info = change.info ? change.info : ops_->Stat(change.target)) {
@@ -1105,8 +1049,8 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
                 ops_->Remove(changes[j].temp);
             // The folder takes no new files: the journal carries the bytes and
             // lives in the user's state folder; the files are rewritten in place.
-            const std::string path = stateFolder_ + '/' + StateJournalPrefix(lesson) +
-                                     ops_->RandomToken() + ".journal";
+            const std::string path =
+                savenames::StateJournalPath(stateFolder_, shownFolder_, lesson, ops_->RandomToken());
             int error = ops_->MakeFolders(stateFolder_);
             if (!error)
                 error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
@@ -1170,7 +1114,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
             if (error == ENAMETOOLONG) {
                 // Links into other folders, or names too long for this file
                 // system (some allow only 143 bytes): a journal with contents.
-                path = folder_ + '/' + JournalPrefix(lesson) + token + ".journal";
+                path = savenames::JournalFilePath(folder_, lesson, token);
                 error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
             }
             for (const auto& folder : folders)

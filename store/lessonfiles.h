@@ -245,7 +245,6 @@ private:
     void ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const;
     bool ApplyJournal(const std::string& path, const Journal& journal,
                       std::vector<std::string>& notices);
-    std::string StateJournalPrefix(int lesson) const;
     // Whether recovery may act on a leftover in `folder` (see FolderGuard).
     bool MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const;
     std::uint64_t NextSequence();
