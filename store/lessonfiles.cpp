@@ -224,17 +224,6 @@ TextEncoding SharedEncoding(const LessonOnDisk& files)
     return shared.value_or(TextEncoding::Windows1252);
 }
 
-// What one changed level needs in the commit.
-struct Change {
-    int level = 0;
-    std::string name;    // in the lesson folder
-    std::string target;  // where the bytes go: the file, or the file a link points to
-    std::string temp;
-    std::string bytes;
-    bool exists = false;
-    std::optional<FileInfo> info;  // the lstat of its file as the save found it, where taken
-};
-
 }  // namespace
 
 LessonOnDisk UnreadLesson()
@@ -490,8 +479,8 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     std::set<std::string> folders;
     bool complete = true;
     const auto cannotWrite = [&](const std::string& target, int error) {
-        notices.push_back(storetexts::SaveFailed(BaseName(target), FolderOf(target), error,
-                                                 "Cannot create file " + BaseName(target)));
+        notices.push_back(
+            storetexts::SaveStepFailed(storetexts::SaveStep::Finish, BaseName(target), FolderOf(target), error));
         complete = false;
     };
     const auto bytesOf = [](const FileRead& read) {
@@ -806,6 +795,51 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
     return notices;
 }
 
+// ---------------------------------------------------------------------------
+// Saving: look at the files, plan what they are to hold, commit by one of
+// three strategies, record what the lesson holds afterwards.
+
+// A level file that the save changes.
+struct LessonFiles::Change {
+    int level = 0;
+    std::string name;    // in the lesson folder
+    std::string target;  // where the bytes go: the file, or the file a link points to
+    std::string temp;
+    std::string bytes;
+    bool exists = false;
+    std::optional<FileInfo> info;  // the lstat of its file as the save found it, where taken
+};
+
+// The lesson's files as a save finds them.
+struct LessonFiles::SaveLook {
+    std::vector<std::string> listing;  // the folder's names
+    std::array<NameFound, LevelCount> names;
+    // Each level file that is still as last read or written: its lstat. It
+    // need not be read again, nor looked at once more for its mode or group.
+    std::array<std::optional<FileInfo>, LevelCount> seen;
+    LessonOnDisk now;  // each file as it is now
+    bool changedOutside = false;
+    bool turnedProtected = false;  // a level read before can no longer be read
+};
+
+// What a save writes.
+struct LessonFiles::SavePlan {
+    bool merging = false;  // another program changed the files: both changes merged
+    LessonLists merged;
+    std::vector<Change> changes;
+    // Lists that their files will read back as something else (an entry
+    // holding a line break): what they become.
+    std::array<std::optional<LevelList>, LevelCount> readBack;
+};
+
+// How a commit ended, where it did not throw.
+struct LessonFiles::Committed {
+    bool raced = false;  // a target changed meanwhile: nothing written
+    // A rename failed: the save counts as made (memory shows the new
+    // lesson), its journal stays and recovery finishes it.
+    std::optional<Failure> failure;
+};
+
 SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
 {
     // A level changed by another program while the save ran sends it back
@@ -824,68 +858,93 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     SaveReport report;
     if (guard_.mayWrite)
         guard_.mayWrite(true);
+    SaveLook look = LookAtFiles(lesson, disk, report.notices);
+    SavePlan plan = PlanSave(levels, disk, look);
+    RefuseUnwritable(plan.changes);
+    Committed committed;
+    if (!plan.changes.empty()) {
+        // One token names the commit: its temporary files and its journal.
+        const std::string token = ops_->RandomToken();
+        committed = MakeNewFiles(plan.changes, token) ? CommitByRenames(lesson, plan.changes, look.now, token)
+                                                       : CommitInPlace(lesson, plan.changes, look.now);
+    }
+    if (committed.raced) {
+        raced = true;
+        return report;
+    }
+    RecordSave(look, plan, levels, disk, committed.failure.has_value());
+    report.mergedOutsideChanges = look.changedOutside;
+    if (committed.failure)
+        throw *committed.failure;
+    RememberFolder(lesson, std::move(look.listing), report.notices.empty());
+    return report;
+}
+
+Failure LessonFiles::SaveStepFailure(const Change& change, storetexts::SaveStep step, int error) const
+{
+    return Failure(storetexts::SaveStepFailed(step, change.name, shownFolder_, error));
+}
+
+LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& disk,
+                                               std::vector<std::string>& notices)
+{
+    SaveLook look;
     // The folder's names: those of the last look while it is known (see
     // listed_) and every level file is as last seen, else listed afresh,
     // with recovery.
-    std::vector<std::string> listing;
     bool known = KnowsFolder(lesson, disk);
     if (known)
-        listing = std::move(listed_->names);
+        look.listing = std::move(listed_->names);
     listed_.reset();
-    // Each level file that is still as last read or written: its lstat. It
-    // need not be read again, nor looked at once more for its mode or group.
-    std::array<std::optional<FileInfo>, LevelCount> seen;
-    std::array<NameFound, LevelCount> names;
     for (;;) {
         if (!known) {
-            listing = ops_->ListFolder(folder_);
-            report.notices = Recover(lesson, listing);
+            look.listing = ops_->ListFolder(folder_);
+            notices = Recover(lesson, look.listing);
             // The new files of a crashed save that cannot be put in place hold
             // words that are nowhere else: nothing may be written until they are.
-            for (const auto& [target, stuck] : stuck_) {
-                const std::string name = BaseName(target);
-                throw Failure(storetexts::SaveFailed(name, FolderOf(target), stuck.error,
-                                                     "Cannot create file " + name));
-            }
+            for (const auto& [target, stuck] : stuck_)
+                throw Failure(storetexts::SaveStepFailed(storetexts::SaveStep::Finish, BaseName(target),
+                                                         FolderOf(target), stuck.error));
         }
-        names = FindNames(lesson, listing);
+        look.names = FindNames(lesson, look.listing);
         for (int i = 0; i < LevelCount; ++i)
-            seen[i] = names[i].clash.empty() ? StillAsRecorded(names[i].name, disk[i]) : std::nullopt;
-        if (!known || std::all_of(seen.begin(), seen.end(), [](const auto& info) { return info.has_value(); }))
+            look.seen[i] = look.names[i].clash.empty() ? StillAsRecorded(look.names[i].name, disk[i]) : std::nullopt;
+        if (!known || std::all_of(look.seen.begin(), look.seen.end(), [](const auto& info) { return info.has_value(); }))
             break;
         known = false;
     }
 
     // The files as they are now, compared with what was last read or written.
-    std::array<LevelOnDisk, LevelCount> now;
-    bool changedOutside = false;
-    bool turnedProtected = false;
     for (int i = 0; i < LevelCount; ++i) {
-        now[i] = seen[i] ? disk[i] : ReadOne(names[i], nullptr, &disk[i]);
+        LevelOnDisk& now = look.now[i];
+        now = look.seen[i] ? disk[i] : ReadOne(look.names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
-        if (now[i].state == LevelOnDisk::State::Protected) {
+        if (now.state == LevelOnDisk::State::Protected) {
             // A level read before that cannot be read now (rewritten with
             // characters the program cannot hold, a second name beside it):
             // its words stay in its file, so none of them may be written
-            // anywhere else. The merge below sees it as a level emptied on
-            // disk, which drops every move out of it.
+            // anywhere else. The merge sees it as a level emptied on disk,
+            // which drops every move out of it.
             if (before.state != LevelOnDisk::State::Protected) {
-                turnedProtected = true;
-                report.notices.push_back(now[i].problem);
+                look.turnedProtected = true;
+                notices.push_back(now.problem);
             }
             continue;
         }
-        const bool same = now[i].state == before.state && now[i].name == before.name &&
-                          now[i].bytes == before.bytes;
-        changedOutside = changedOutside || !same;
+        const bool same = now.state == before.state && now.name == before.name && now.bytes == before.bytes;
+        look.changedOutside = look.changedOutside || !same;
     }
+    return look;
+}
 
+LessonFiles::SavePlan LessonFiles::PlanSave(const LessonLists& levels, const LessonOnDisk& disk, SaveLook& look)
+{
+    SavePlan plan;
+    LessonOnDisk& now = look.now;
     // What each file is to hold: the lists in memory, or, where another
     // program changed the files, both changes merged.
-    LessonLists merged;
-    const LessonLists* planned = &levels;
-    const bool merging = changedOutside || turnedProtected;
-    if (merging) {
+    plan.merging = look.changedOutside || look.turnedProtected;
+    if (plan.merging) {
         const auto listsOf = [](const LessonOnDisk& files) {
             LessonLists lists;
             for (int i = 0; i < LevelCount; ++i)
@@ -893,15 +952,13 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
                     lists[i] = ParseLevelText(DecodeLevelBytes(files[i].bytes).text);
             return lists;
         };
-        merged = MergeLesson(listsOf(disk), listsOf(now), levels);
-        planned = &merged;
+        plan.merged = MergeLesson(listsOf(disk), listsOf(now), levels);
     }
+    const LessonLists& planned = plan.merging ? plan.merged : levels;
 
-    std::vector<Change> changes;
-    std::array<std::optional<LevelList>, LevelCount> readBack;
     std::optional<TextEncoding> lessonEncoding;  // looked for only when needed
     for (int i = 0; i < LevelCount; ++i) {
-        const LevelList& list = (*planned)[i];
+        const LevelList& list = planned[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
             if (list.empty())
                 continue;  // leave the file that we could not read alone
@@ -919,7 +976,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         if (!ReadsBackAs(list, bytes)) {
             // An entry holding a line break or a NUL would come back as other
             // entries: the list becomes what the file will read back as.
-            readBack[i] = ParseLevelText(bytes);
+            plan.readBack[i] = ParseLevelText(bytes);
         }
         // Words whose Windows-1252 bytes read as UTF-8 or start like a byte
         // order mark ("Ã©", "ÿþ") would come back changed: such a file is
@@ -936,12 +993,12 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         }
         Change change;
         change.level = i + 1;
-        change.name = names[i].name;
+        change.name = look.names[i].name;
         change.exists = now[i].state == LevelOnDisk::State::Read;
         const std::string path = folder_ + '/' + change.name;
         change.target = path;
-        change.info = seen[i];  // a regular file, not a link
-        const auto link = seen[i] ? std::nullopt : ops_->Lstat(path);
+        change.info = look.seen[i];  // a regular file, not a link
+        const auto link = look.seen[i] ? std::nullopt : ops_->Lstat(path);
         if (link && link->kind == FileKind::Link) {
             change.target = ops_->ResolvedPath(path);
             if (change.target.empty())
@@ -949,32 +1006,13 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         }
         change.bytes = std::move(bytes);
         now[i].encoding = encoding;
-        changes.push_back(std::move(change));
+        plan.changes.push_back(std::move(change));
     }
+    return plan;
+}
 
-    const auto fail = [&](const Change& change, int error, bool created) {
-        return Failure(storetexts::SaveFailed(change.name, shownFolder_, error,
-                                              created ? "Cannot create file " + change.name
-                                                      : std::string("Stream write error")));
-    };
-    const auto isCreateError = [](int error) {
-        return error != ENOSPC && error != EDQUOT && error != EIO && error != EFBIG;
-    };
-    // Whether a target is still as this save found it: by its identity, size
-    // and times where known, else by its bytes.
-    const auto unchanged = [&](const Change& change) {
-        const LevelOnDisk& found = now[change.level - 1];
-        int error = 0;
-        if (!change.exists)
-            return !ops_->Lstat(change.target, &error) && error == ENOENT;
-        if (found.stamp) {
-            const auto info = ops_->Stat(change.target);
-            return info && SameStamp(*info, *found.stamp);
-        }
-        const FileRead read = ops_->ReadAll(change.target);
-        return read.status == ReadStatus::Read && read.bytes == found.bytes;
-    };
-
+void LessonFiles::RefuseUnwritable(const std::vector<Change>& changes)
+{
     // A file of the user's with the owner's write bit needs no asking: the
     // system would say yes (a read-only file system refuses the new files).
     const std::uint32_t user = ops_->UserId();
@@ -983,205 +1021,224 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     };
     for (const auto& change : changes)
         if (const int error = change.exists && !ownWritable(change) ? ops_->CheckWritable(change.target) : 0)
-            throw fail(change, error, true);
+            throw SaveStepFailure(change, storetexts::SaveStep::CheckWritable, error);
+}
 
-    int renameFailure = 0;
-    const Change* failedChange = nullptr;
-    if (!changes.empty()) {
-        // 1. New bytes into temporary files beside their targets.
-        const std::uint32_t newMode = NewFileMode();
-        bool inPlace = false;
-        // One token names the commit: its temporary files and its journal.
-        const std::string token = ops_->RandomToken();
-        std::size_t made = 0;
-        for (; made < changes.size(); ++made) {
-            Change& change = changes[made];
-            change.temp = savenames::TempPath(change.target, token);
-            std::uint32_t mode = newMode;
-            std::optional<std::uint32_t> gid;
-            if (const auto info = change.info ? change.info : ops_->Stat(change.target)) {
-                mode = info->mode & 0777;
-                gid = info->gid;  // kept where the user may set it
-            }
-            const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true);
-            if (error == 0)
-                continue;
-            const bool folderClosed = error == EACCES || error == EPERM;
-            const bool allExist = std::all_of(changes.begin(), changes.end(),
-                                              [](const Change& c) { return c.exists; });
-            if (folderClosed && allExist && !stateFolder_.empty()) {
-                inPlace = true;
-                break;
-            }
-            for (std::size_t j = 0; j < made; ++j)
-                ops_->Remove(changes[j].temp);
-            throw fail(change, error, isCreateError(error));
+bool LessonFiles::TargetUnchanged(const Change& change, const LevelOnDisk& found)
+{
+    // By its identity, size and times where known, else by its bytes.
+    int error = 0;
+    if (!change.exists)
+        return !ops_->Lstat(change.target, &error) && error == ENOENT;
+    if (found.stamp) {
+        const auto info = ops_->Stat(change.target);
+        return info && SameStamp(*info, *found.stamp);
+    }
+    const FileRead read = ops_->ReadAll(change.target);
+    return read.status == ReadStatus::Read && read.bytes == found.bytes;
+}
+
+bool LessonFiles::MakeNewFiles(std::vector<Change>& changes, const std::string& token)
+{
+    const std::uint32_t newMode = NewFileMode();
+    for (std::size_t made = 0; made < changes.size(); ++made) {
+        Change& change = changes[made];
+        change.temp = savenames::TempPath(change.target, token);
+        std::uint32_t mode = newMode;
+        std::optional<std::uint32_t> gid;
+        if (const auto info = change.info ? change.info : ops_->Stat(change.target)) {
+            mode = info->mode & 0777;
+            gid = info->gid;  // kept where the user may set it
         }
+        const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true);
+        if (error == 0)
+            continue;
+        for (std::size_t j = 0; j < made; ++j)
+            ops_->Remove(changes[j].temp);
+        const bool folderClosed = error == EACCES || error == EPERM;
+        const bool allExist = std::all_of(changes.begin(), changes.end(), [](const Change& c) { return c.exists; });
+        if (folderClosed && allExist && !stateFolder_.empty())
+            return false;
+        throw SaveStepFailure(change, storetexts::SaveStep::NewFile, error);
+    }
+    return true;
+}
 
-        Journal journal;
-        journal.sequence = NextSequence();
-        journal.lesson = lesson;
-        for (const auto& change : changes) {
-            JournalEntry entry;
-            entry.kind = inPlace ? JournalEntry::Kind::Data : JournalEntry::Kind::Rename;
-            entry.level = change.level;
-            entry.target = change.target;
-            entry.size = change.bytes.size();
-            entry.checksum = Checksum(change.bytes);
-            const std::string& prior = now[change.level - 1].bytes;
-            entry.priorKnown = true;
-            entry.priorExists = change.exists;
-            if (change.exists) {
-                entry.priorSize = prior.size();
-                entry.priorChecksum = Checksum(prior);
-            }
-            if (inPlace) {
-                entry.data = change.bytes;
-                entry.prior = prior;
-            } else {
-                entry.temp = change.temp;
-            }
-            journal.entries.push_back(std::move(entry));
+Journal LessonFiles::JournalOf(int lesson, const std::vector<Change>& changes, const LessonOnDisk& now, bool withBytes)
+{
+    Journal journal;
+    journal.sequence = NextSequence();
+    journal.lesson = lesson;
+    for (const auto& change : changes) {
+        JournalEntry entry;
+        entry.kind = withBytes ? JournalEntry::Kind::Data : JournalEntry::Kind::Rename;
+        entry.level = change.level;
+        entry.target = change.target;
+        entry.size = change.bytes.size();
+        entry.checksum = Checksum(change.bytes);
+        const std::string& prior = now[change.level - 1].bytes;
+        entry.priorKnown = true;
+        entry.priorExists = change.exists;
+        if (change.exists) {
+            entry.priorSize = prior.size();
+            entry.priorChecksum = Checksum(prior);
         }
-
-        if (inPlace) {
-            for (std::size_t j = 0; j < made; ++j)
-                ops_->Remove(changes[j].temp);
-            // The folder takes no new files: the journal carries the bytes and
-            // lives in the user's state folder; the files are rewritten in place.
-            const std::string path =
-                savenames::StateJournalPath(stateFolder_, shownFolder_, lesson, ops_->RandomToken());
-            int error = ops_->MakeFolders(stateFolder_);
-            if (!error)
-                error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
-            if (!error)
-                error = ops_->SyncFolder(stateFolder_);
-            if (error) {
-                ops_->Remove(path);
-                throw Failure(storetexts::SaveFailed(BaseName(path), stateFolder_, error,
-                                                     "Cannot create file " + BaseName(path)));
-            }
-            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
-                ops_->Remove(path);
-                ops_->SyncFolder(stateFolder_);
-                raced = true;
-                return report;
-            }
-            // Files that grow first: on a full disk it is they that fail, and
-            // putting back a file that grew only shrinks it again.
-            std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
-                return a.bytes.size() > now[a.level - 1].bytes.size() &&
-                       b.bytes.size() <= now[b.level - 1].bytes.size();
-            });
-            for (std::size_t done = 0; done < changes.size(); ++done) {
-                const int written = ops_->OverwriteFile(changes[done].target, changes[done].bytes, true);
-                if (!written)
-                    continue;
-                // Put back what was rewritten (the failed file too: it may
-                // be cut short), so that the lesson is as before and the
-                // journal can go: nothing is ever rewritten from it later,
-                // over an edit made once there is room again. Where that
-                // fails too, the journal stays and the next read finishes
-                // the save.
-                bool putBack = true;
-                for (std::size_t j = 0; j <= done; ++j)
-                    putBack = ops_->OverwriteFile(changes[j].target, now[changes[j].level - 1].bytes, true) == 0 &&
-                              putBack;
-                if (putBack) {
-                    ops_->Remove(path);
-                    ops_->SyncFolder(stateFolder_);
-                }
-                throw fail(changes[done], written, false);
-            }
-            ops_->Remove(path);
-            ops_->SyncFolder(stateFolder_);
+        if (withBytes) {
+            entry.data = change.bytes;
+            entry.prior = prior;
         } else {
-            // 2. The journal, 3. one folder sync for it, the temporary files and
-            // the previous save's renames, 4. the previous journal goes.
-            std::set<std::string> folders{folder_};
-            for (const auto& change : changes)
-                folders.insert(FolderOf(change.temp));
-            for (const auto& pending : pending_)
-                folders.insert(pending.folders.begin(), pending.folders.end());
-            std::string path;
-            int error = ENAMETOOLONG;
-            const std::string name = JournalName(journal, token);  // empty where too long
-            if (!name.empty() && std::all_of(changes.begin(), changes.end(),
-                                             [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
-                path = folder_ + '/' + name;
-                error = ops_->CreateFile(path, {}, 0600, std::nullopt, false);
-            }
-            if (error == ENAMETOOLONG) {
-                // Links into other folders, or names too long for this file
-                // system (some allow only 143 bytes): a journal with contents.
-                path = savenames::JournalFilePath(folder_, lesson, token);
-                error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
-            }
-            for (const auto& folder : folders)
-                if (!error)
-                    error = ops_->SyncFolder(folder);
-            if (error) {
-                ops_->Remove(path);
-                for (const auto& change : changes)
-                    ops_->Remove(change.temp);
-                throw fail(changes.front(), error, isCreateError(error));
-            }
-            for (const auto& pending : pending_)
-                ops_->Remove(pending.journal);
+            entry.temp = change.temp;
+        }
+        journal.entries.push_back(std::move(entry));
+    }
+    return journal;
+}
+
+int LessonFiles::WriteJournalInName(const Journal& journal, const std::string& token, std::string& path)
+{
+    const std::string name = JournalName(journal, token);  // empty where too long
+    if (name.empty())
+        return ENAMETOOLONG;
+    path = folder_ + '/' + name;
+    return ops_->CreateFile(path, {}, 0600, std::nullopt, false);
+}
+
+int LessonFiles::WriteJournalFile(int lesson, const Journal& journal, const std::string& token, std::string& path)
+{
+    path = savenames::JournalFilePath(folder_, lesson, token);
+    return ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+}
+
+LessonFiles::Committed LessonFiles::CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
+                                                    const std::string& token)
+{
+    // 2. The journal, 3. one folder sync for it, the temporary files and the
+    // previous save's renames, 4. the previous journal goes.
+    const Journal journal = JournalOf(lesson, changes, now, false);
+    std::set<std::string> folders{folder_};
+    for (const auto& change : changes)
+        folders.insert(FolderOf(change.temp));
+    for (const auto& pending : pending_)
+        folders.insert(pending.folders.begin(), pending.folders.end());
+    std::string path;
+    int error = ENAMETOOLONG;
+    if (std::all_of(changes.begin(), changes.end(), [&](const Change& c) { return FolderOf(c.temp) == folder_; }))
+        error = WriteJournalInName(journal, token, path);
+    // Links into other folders, or names too long for this file system
+    // (some allow only 143 bytes): a journal with contents.
+    if (error == ENAMETOOLONG)
+        error = WriteJournalFile(lesson, journal, token, path);
+    storetexts::SaveStep step = storetexts::SaveStep::Journal;
+    for (const auto& folder : folders)
+        if (!error) {
+            step = storetexts::SaveStep::FolderSync;
+            error = ops_->SyncFolder(folder);
+        }
+    if (error) {
+        ops_->Remove(path);
+        for (const auto& change : changes)
+            ops_->Remove(change.temp);
+        throw SaveStepFailure(changes.front(), step, error);
+    }
+    for (const auto& pending : pending_)
+        ops_->Remove(pending.journal);
+    pending_.clear();
+    // The last look before the renames: a level that another program
+    // changed since this save read it is merged again, never renamed over.
+    if (!std::all_of(changes.begin(), changes.end(),
+                     [&](const Change& c) { return TargetUnchanged(c, now[c.level - 1]); })) {
+        ops_->Remove(path);
+        for (const auto& change : changes)
+            ops_->Remove(change.temp);
+        return {true, std::nullopt};
+    }
+    pending_.push_back({path, {folders.begin(), folders.end()}});
+    // 5. The renames; made durable by the next save's folder sync.
+    for (const auto& change : changes) {
+        if (const int renamed = ops_->Rename(change.temp, change.target)) {
+            // The journal stays and the next read finishes the save: it
+            // counts as made, and memory shows the new lesson.
             pending_.clear();
-            // The last look before the renames: a level that another program
-            // changed since this save read it is merged again, never renamed over.
-            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
-                ops_->Remove(path);
-                for (const auto& change : changes)
-                    ops_->Remove(change.temp);
-                raced = true;
-                return report;
-            }
-            pending_.push_back({path, {folders.begin(), folders.end()}});
-            // 5. The renames; made durable by the next save's folder sync.
-            for (const auto& change : changes) {
-                if (const int renamed = ops_->Rename(change.temp, change.target)) {
-                    // The journal stays and the next read finishes the save:
-                    // it counts as made, and memory shows the new lesson.
-                    pending_.clear();
-                    renameFailure = renamed;
-                    failedChange = &change;
-                    break;
-                }
-            }
+            return {false, SaveStepFailure(change, storetexts::SaveStep::Rename, renamed)};
         }
     }
+    return {};
+}
 
+LessonFiles::Committed LessonFiles::CommitInPlace(int lesson, std::vector<Change>& changes, const LessonOnDisk& now)
+{
+    // The folder takes no new files: the journal carries the bytes and
+    // lives in the user's state folder; the files are rewritten in place.
+    const Journal journal = JournalOf(lesson, changes, now, true);
+    const std::string path = savenames::StateJournalPath(stateFolder_, shownFolder_, lesson, ops_->RandomToken());
+    int error = ops_->MakeFolders(stateFolder_);
+    if (!error)
+        error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+    if (!error)
+        error = ops_->SyncFolder(stateFolder_);
+    if (error) {
+        ops_->Remove(path);
+        throw Failure(storetexts::SaveStepFailed(storetexts::SaveStep::StateJournal, BaseName(path), stateFolder_,
+                                                 error));
+    }
+    if (!std::all_of(changes.begin(), changes.end(),
+                     [&](const Change& c) { return TargetUnchanged(c, now[c.level - 1]); })) {
+        ops_->Remove(path);
+        ops_->SyncFolder(stateFolder_);
+        return {true, std::nullopt};
+    }
+    // Files that grow first: on a full disk it is they that fail, and
+    // putting back a file that grew only shrinks it again.
+    std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
+        return a.bytes.size() > now[a.level - 1].bytes.size() && b.bytes.size() <= now[b.level - 1].bytes.size();
+    });
+    for (std::size_t done = 0; done < changes.size(); ++done) {
+        const int written = ops_->OverwriteFile(changes[done].target, changes[done].bytes, true);
+        if (!written)
+            continue;
+        // Put back what was rewritten (the failed file too: it may be cut
+        // short), so that the lesson is as before and the journal can go:
+        // nothing is ever rewritten from it later, over an edit made once
+        // there is room again. Where that fails too, the journal stays and
+        // the next read finishes the save.
+        bool putBack = true;
+        for (std::size_t j = 0; j <= done; ++j)
+            putBack = ops_->OverwriteFile(changes[j].target, now[changes[j].level - 1].bytes, true) == 0 && putBack;
+        if (putBack) {
+            ops_->Remove(path);
+            ops_->SyncFolder(stateFolder_);
+        }
+        throw SaveStepFailure(changes[done], storetexts::SaveStep::Rewrite, written);
+    }
+    ops_->Remove(path);
+    ops_->SyncFolder(stateFolder_);
+    return {};
+}
+
+void LessonFiles::RecordSave(SaveLook& look, SavePlan& plan, LessonLists& levels, LessonOnDisk& disk, bool failed)
+{
     // Memory and the record of the disk now agree with the files.
-    std::optional<Failure> failure;
-    if (failedChange)
-        failure = fail(*failedChange, renameFailure, true);
-    for (auto& change : changes) {
-        LevelOnDisk& file = now[change.level - 1];
+    for (auto& change : plan.changes) {
+        LevelOnDisk& file = look.now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
         file.crLf = file.encoding != TextEncoding::Utf16LeBom && file.encoding != TextEncoding::Utf16BeBom;
         file.bytes = std::move(change.bytes);
         file.stamp.reset();
-        if (!failure)
+        if (!failed)
             file.stamp = ops_->Stat(folder_ + '/' + change.name);
     }
-    LessonLists& lists = merging ? merged : levels;
+    LessonLists& lists = plan.merging ? plan.merged : levels;
     for (int i = 0; i < LevelCount; ++i)
-        if (readBack[i])
-            lists[i] = std::move(*readBack[i]);
+        if (plan.readBack[i])
+            lists[i] = std::move(*plan.readBack[i]);
     for (int i = 0; i < LevelCount; ++i) {
-        if (now[i].state == LevelOnDisk::State::Protected && disk[i].state == LevelOnDisk::State::Protected)
-            now[i].problem = disk[i].problem;
-        disk[i] = std::move(now[i]);
+        LevelOnDisk& now = look.now[i];
+        if (now.state == LevelOnDisk::State::Protected && disk[i].state == LevelOnDisk::State::Protected)
+            now.problem = disk[i].problem;
+        disk[i] = std::move(now);
     }
-    if (merging)
-        levels = std::move(merged);
-    report.mergedOutsideChanges = changedOutside;
-    if (failure)
-        throw *failure;
-    RememberFolder(lesson, std::move(listing), report.notices.empty());
-    return report;
+    if (plan.merging)
+        levels = std::move(plan.merged);
 }
 
 }  // namespace qe

@@ -93,7 +93,9 @@
 #pragma once
 
 #include "store/entry.h"
+#include "store/failure.h"
 #include "store/fileops.h"
+#include "store/storetexts.h"
 #include "store/textencoding.h"
 
 #include <array>
@@ -229,9 +231,44 @@ private:
         std::string clash;  // a second name for the same level, if any
     };
 
+    // The save, by its steps (see the section map of lessonfiles.cpp).
+    struct Change;
+    struct SaveLook;
+    struct SavePlan;
+    struct Committed;
     // One try of WriteLesson; `raced` when a target changed meanwhile: then
     // nothing is written and the arguments are as they were.
     SaveReport WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced);
+    // Look: the folder's names (with recovery where needed) and each level
+    // file as it is now, against `disk`; notices for the user.
+    SaveLook LookAtFiles(int lesson, const LessonOnDisk& disk, std::vector<std::string>& notices);
+    // Plan: the merge where the files changed, the encoding and bytes of
+    // each level, the files whose bytes change. Throws where a protected
+    // level would have to be written.
+    SavePlan PlanSave(const LessonLists& levels, const LessonOnDisk& disk, SaveLook& look);
+    // Throws where a level file to be replaced is read-only.
+    void RefuseUnwritable(const std::vector<Change>& changes);
+    // Commit, step 1: the new bytes into temporary files beside their
+    // targets. False where the folder takes no new files but every target
+    // exists and a state folder is at hand: then the commit goes in place,
+    // and nothing of this step is left.
+    bool MakeNewFiles(std::vector<Change>& changes, const std::string& token);
+    Journal JournalOf(int lesson, const std::vector<Change>& changes, const LessonOnDisk& now, bool withBytes);
+    // The save strategies. By renames, its journal kept in its name (an
+    // empty file, see journal.h) or, where that cannot be, in a file with
+    // contents; or, where the folder takes no new files, in place, from a
+    // journal with the bytes in the state folder. Each throws a failure of
+    // the step that failed, with the files as they were.
+    Committed CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
+                              const std::string& token);
+    int WriteJournalInName(const Journal& journal, const std::string& token, std::string& path);
+    int WriteJournalFile(int lesson, const Journal& journal, const std::string& token, std::string& path);
+    Committed CommitInPlace(int lesson, std::vector<Change>& changes, const LessonOnDisk& now);
+    // The last look at a target before it is replaced: still as `found`?
+    bool TargetUnchanged(const Change& change, const LevelOnDisk& found);
+    // Record: the lists and the record of the disk after the commit.
+    void RecordSave(SaveLook& look, SavePlan& plan, LessonLists& levels, LessonOnDisk& disk, bool failed);
+    Failure SaveStepFailure(const Change& change, storetexts::SaveStep step, int error) const;
     // Finishes or undoes interrupted saves of `lesson` (see the top of this
     // file); returns notices for anything it had to leave alone. `names`: the
     // folder's listing, brought up to date when recovery changed it.

@@ -102,6 +102,12 @@ public:
         return FileOps::Stat(path, error);
     }
 
+    std::optional<qe::FileInfo> Lstat(const std::string& path, int* error) override
+    {
+        log.push_back("lstat " + BaseName(path));
+        return FileOps::Lstat(path, error);
+    }
+
     int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
                    std::optional<std::uint32_t> gid, bool) override
     {
@@ -1396,13 +1402,14 @@ void TestDrill::stepLevel()
         QCOMPARE(rig.view.notices.size(), notices);
     } else {
         QCOMPARE(rig.view.setLevelCalls, std::vector<int>({after}));
-        // Saved (nothing changed, so nothing written), then looked at again:
-        // the files are as the save found them, so none is read a second time.
+        // Saved (nothing changed, so nothing written), then looked at again.
+        // The files are as the start read them: the save looks at each
+        // without reading it, and so does the look again.
         const auto& log = rig.ops.log;
-        const auto read = std::find(log.begin(), log.end(), "read 1-1.enn");
-        QVERIFY(read != log.end());
-        QVERIFY(std::find(read, log.end(), "stat 1-1.enn") != log.end());
-        QCOMPARE(std::count(log.begin(), log.end(), "read 1-1.enn"), 1);
+        const auto looked = std::find(log.begin(), log.end(), "lstat 1-1.enn");
+        QVERIFY(looked != log.end());
+        QVERIFY(std::find(looked, log.end(), "stat 1-1.enn") != log.end());
+        QCOMPARE(std::count(log.begin(), log.end(), "read 1-1.enn"), 0);
         QCOMPARE(rig.ops.writes, 0);
     }
 }
