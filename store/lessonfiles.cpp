@@ -1,3 +1,22 @@
+// The lesson store: reading a lesson's five level files, recovering what an
+// interrupted save left, and saving (the protocol is described at the top of
+// lessonfiles.h). Sections, in this order:
+//
+//   helpers        line shapes and encodings of level bytes; the merge of a
+//                  level that another program changed after a crash (used
+//                  by recovery), and how its old bytes are told
+//   the object     construction, Flush, the sequence of journals, the
+//                  folder's names kept between looks (listed_)
+//   reading        the level names in the folder (any case), one level file,
+//                  the lesson, the lesson again right after a save
+//   recovery       journals with bytes and journals of renames, the
+//                  journal kept in a name, the scan for leftovers (Recover)
+//   saving         look -> plan -> commit (by renames, the journal in its
+//                  name or in a file; or in place from the state folder) ->
+//                  record
+//
+// The names of temporary files and journals are in savenames.h, the texts
+// for the user in storetexts.h.
 #include "store/lessonfiles.h"
 
 #include "store/failure.h"
@@ -21,6 +40,9 @@
 #include <sys/stat.h>
 
 namespace qe {
+
+// ---------------------------------------------------------------------------
+// Helpers
 
 namespace {
 
@@ -93,6 +115,24 @@ std::optional<std::string> MergedLevel(std::string_view theirs, const std::optio
     }
     TextEncoding encoding = decodedTheirs.encoding;
     return EncodedLevel(FormatLevelText(MergeLesson(base, disk, memory)[0]), encoding);
+}
+
+std::optional<std::string_view> BytesOf(const FileRead& read)
+{
+    return read.status == ReadStatus::Read ? std::optional<std::string_view>(read.bytes) : std::nullopt;
+}
+
+// Whether another program changed the target of `entry` since its save
+// began: it holds neither what it held then nor the new bytes. Journals of
+// older copies do not say what it held: never changed, then.
+bool ChangedSince(const JournalEntry& entry, const std::optional<std::string_view>& bytes)
+{
+    return entry.priorKnown && !entry.IsPrior(bytes) && !entry.IsNew(bytes);
+}
+
+std::string CannotFinish(const std::string& target, int error)
+{
+    return storetexts::SaveStepFailed(storetexts::SaveStep::Finish, BaseName(target), FolderOf(target), error);
 }
 
 // Whether `bytes` may be what an in-place rewrite from `prior` to `mine`
@@ -226,6 +266,9 @@ TextEncoding SharedEncoding(const LessonOnDisk& files)
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The object
+
 LessonOnDisk UnreadLesson()
 {
     LessonOnDisk lesson;
@@ -303,6 +346,9 @@ void LessonFiles::RememberFolder(int lesson, std::vector<std::string> names, boo
     else
         listed_.reset();
 }
+
+// ---------------------------------------------------------------------------
+// Reading
 
 std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson,
                                                                      const std::vector<std::string>& names) const
@@ -472,99 +518,104 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
     return result;
 }
 
+// ---------------------------------------------------------------------------
+// Recovery
+
 bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
                                std::vector<std::string>& notices)
+{
+    const bool withBytes = std::any_of(journal.entries.begin(), journal.entries.end(),
+                                       [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Data; });
+    return withBytes ? ApplyBytesJournal(path, journal, notices) : ApplyRenamesJournal(path, journal, notices);
+}
+
+// Journals that carry the bytes: rewrite every file that holds its old
+// bytes, or that our rewrite cut short; a file changed since by another
+// program gets the save's change merged with its words (the journal carries
+// the old bytes as well). The merged bytes are first put into the journal in
+// its place, so that a rewrite cut short by a crash is always finished from
+// a journal that holds them.
+bool LessonFiles::ApplyBytesJournal(const std::string& path, const Journal& journal,
+                                    std::vector<std::string>& notices)
+{
+    bool complete = true;
+    const auto cannotWrite = [&](const std::string& target, int error) {
+        notices.push_back(CannotFinish(target, error));
+        complete = false;
+    };
+    Journal updated = journal;
+    bool merging = false;
+    std::vector<bool> write(journal.entries.size());
+    for (std::size_t i = 0; i < updated.entries.size(); ++i) {
+        JournalEntry& entry = updated.entries[i];
+        const FileRead now = ops_->ReadAll(entry.target);
+        const auto bytes = BytesOf(now);
+        // Done; or done and then added to, or deleted, by another
+        // program: its choice stands.
+        if (entry.IsNew(bytes) || (now.status == ReadStatus::Missing && entry.priorKnown) ||
+            (bytes && entry.priorKnown && bytes->size() > entry.size &&
+             entry.IsNew(bytes->substr(0, entry.size))))
+            continue;
+        write[i] = true;
+        if (!ChangedSince(entry, bytes) || (bytes && CutShort(*bytes, entry.data, entry.prior)))
+            continue;
+        const auto merged = bytes ? MergedLevel(*bytes, std::string_view(entry.prior), entry.data) : std::nullopt;
+        if (!merged) {
+            notices.push_back(storetexts::LeftAlone(BaseName(entry.target), FolderOf(entry.target)));
+            write[i] = false;
+            continue;
+        }
+        entry.prior = *bytes;
+        entry.priorExists = true;
+        entry.priorSize = entry.prior.size();
+        entry.priorChecksum = Checksum(entry.prior);
+        entry.data = *merged;
+        entry.size = merged->size();
+        entry.checksum = Checksum(*merged);
+        merging = true;
+    }
+    if (merging) {
+        const std::string fresh = savenames::FreshPath(path, ops_->RandomToken());
+        int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
+        if (!error)
+            error = ops_->Rename(fresh, path);
+        if (!error)
+            error = ops_->SyncFolder(FolderOf(path));
+        if (error) {
+            ops_->Remove(fresh);
+            cannotWrite(path, error);
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < updated.entries.size(); ++i)
+        if (write[i])
+            if (const int error = ops_->OverwriteFile(updated.entries[i].target, updated.entries[i].data, true))
+                cannotWrite(updated.entries[i].target, error);
+    if (!complete)
+        return false;
+    ops_->Remove(path);
+    ops_->SyncFolder(FolderOf(path));
+    return true;
+}
+
+// Journals of renames: all to do (or done), or the commit never took place.
+// A valid journal was fsynced after its temporary files were, so a temporary
+// file that exists held the right bytes then. Bytes that differ now were
+// changed later, through the level file's name after the rename (an editor
+// writing in place) while the rename itself was lost, or by a merge of this
+// recovery: that commit took place. So did one with a target already new. A
+// target that another program changed since (after the crash) is never
+// renamed over: its temporary file gets the words merged first.
+bool LessonFiles::ApplyRenamesJournal(const std::string& path, const Journal& journal,
+                                      std::vector<std::string>& notices)
 {
     const std::uint32_t user = ops_->UserId();
     std::set<std::string> folders;
     bool complete = true;
     const auto cannotWrite = [&](const std::string& target, int error) {
-        notices.push_back(
-            storetexts::SaveStepFailed(storetexts::SaveStep::Finish, BaseName(target), FolderOf(target), error));
+        notices.push_back(CannotFinish(target, error));
         complete = false;
     };
-    const auto bytesOf = [](const FileRead& read) {
-        return read.status == ReadStatus::Read ? std::optional<std::string_view>(read.bytes) : std::nullopt;
-    };
-    // Whether another program changed the target since the save began: it
-    // holds neither what it held then nor the new bytes. Journals of older
-    // copies do not say what it held: never changed, then.
-    const auto changedSince = [](const JournalEntry& entry, const std::optional<std::string_view>& bytes) {
-        return entry.priorKnown && !entry.IsPrior(bytes) && !entry.IsNew(bytes);
-    };
-
-    // Journals that carry the bytes: rewrite every file that holds its old
-    // bytes, or that our rewrite cut short; a file changed since by another
-    // program gets the save's change merged with its words (the journal
-    // carries the old bytes as well). The merged bytes are first put into
-    // the journal in its place, so that a rewrite cut short by a crash is
-    // always finished from a journal that holds them.
-    if (std::any_of(journal.entries.begin(), journal.entries.end(),
-                    [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Data; })) {
-        Journal updated = journal;
-        bool merging = false;
-        std::vector<bool> write(journal.entries.size());
-        for (std::size_t i = 0; i < updated.entries.size(); ++i) {
-            JournalEntry& entry = updated.entries[i];
-            const FileRead now = ops_->ReadAll(entry.target);
-            const auto bytes = bytesOf(now);
-            // Done; or done and then added to, or deleted, by another
-            // program: its choice stands.
-            if (entry.IsNew(bytes) || (now.status == ReadStatus::Missing && entry.priorKnown) ||
-                (bytes && entry.priorKnown && bytes->size() > entry.size &&
-                 entry.IsNew(bytes->substr(0, entry.size))))
-                continue;
-            write[i] = true;
-            if (!changedSince(entry, bytes) || (bytes && CutShort(*bytes, entry.data, entry.prior)))
-                continue;
-            const auto merged = bytes ? MergedLevel(*bytes, std::string_view(entry.prior), entry.data) : std::nullopt;
-            if (!merged) {
-                notices.push_back(storetexts::LeftAlone(BaseName(entry.target), FolderOf(entry.target)));
-                write[i] = false;
-                continue;
-            }
-            entry.prior = *bytes;
-            entry.priorExists = true;
-            entry.priorSize = entry.prior.size();
-            entry.priorChecksum = Checksum(entry.prior);
-            entry.data = *merged;
-            entry.size = merged->size();
-            entry.checksum = Checksum(*merged);
-            merging = true;
-        }
-        if (merging) {
-            const std::string fresh = savenames::FreshPath(path, ops_->RandomToken());
-            int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
-            if (!error)
-                error = ops_->Rename(fresh, path);
-            if (!error)
-                error = ops_->SyncFolder(FolderOf(path));
-            if (error) {
-                ops_->Remove(fresh);
-                cannotWrite(path, error);
-                return false;
-            }
-        }
-        for (std::size_t i = 0; i < updated.entries.size(); ++i)
-            if (write[i])
-                if (const int error = ops_->OverwriteFile(updated.entries[i].target, updated.entries[i].data, true))
-                    cannotWrite(updated.entries[i].target, error);
-        if (!complete)
-            return false;
-        ops_->Remove(path);
-        ops_->SyncFolder(FolderOf(path));
-        return true;
-    }
-
-    // Journals of renames: all to do (or done), or the commit never took place.
-    // A valid journal was fsynced after its temporary files were, so a
-    // temporary file that exists held the right bytes then. Bytes that
-    // differ now were changed later, through the level file's name after
-    // the rename (an editor writing in place) while the rename itself was
-    // lost, or by a merge of this recovery: that commit took place. So did
-    // one with a target already new. A target that another program changed
-    // since (after the crash) is never renamed over: its temporary file gets
-    // the words merged first.
     enum class Step { ToDo, Edited, Done, Missing, Foreign, ForeignDone, GoneChanged };
     std::vector<Step> steps;
     std::vector<std::string> mine(journal.entries.size());
@@ -574,22 +625,22 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
             if (!MayRecover(FolderOf(entry.temp), *temp, user)) {
                 // Never ours to use. Its target holding the new bytes still
                 // says that this entry was renamed.
-                steps.push_back(entry.IsNew(bytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
+                steps.push_back(entry.IsNew(BytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
                 continue;
             }
             FileRead bytes = ops_->ReadAll(entry.temp);
-            const bool same = entry.IsNew(bytesOf(bytes));
+            const bool same = entry.IsNew(BytesOf(bytes));
             steps.push_back(same ? Step::ToDo : Step::Edited);
             if (same)
                 mine[i] = std::move(bytes.bytes);
             continue;
         }
         FileRead now = ops_->ReadAll(entry.target);
-        const auto bytes = bytesOf(now);
+        const auto bytes = BytesOf(now);
         if (entry.IsNew(bytes))
             mine[i] = std::move(now.bytes);
         steps.push_back(entry.IsNew(bytes)              ? Step::Done
-                        : changedSince(entry, bytes) ? Step::GoneChanged
+                        : ChangedSince(entry, bytes) ? Step::GoneChanged
                                                      : Step::Missing);
     }
     const auto any = [&](Step step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
@@ -615,7 +666,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
         int error = 0;
         if (steps[i] == Step::ToDo) {
             const FileRead now = ops_->ReadAll(entry.target);
-            if (changedSince(entry, bytesOf(now))) {
+            if (ChangedSince(entry, BytesOf(now))) {
                 // Its old bytes, where they can be told (see PriorOf);
                 // otherwise both sides' words stay.
                 std::optional<std::string> prior = PriorOf(entry, now.bytes, i, mine);
@@ -629,21 +680,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
                     cannotWrite(entry.target, EINVAL);
                     continue;
                 }
-                // The merged bytes replace the temporary file's as a whole, so
-                // that a crash from here on finds it "edited": put in place as it is.
-                const std::string fresh =
-                    savenames::TempPath(FolderOf(entry.temp) + '/' + BaseName(entry.target), ops_->RandomToken());
-                const auto info = ops_->Stat(entry.target);
-                error = ops_->CreateFile(fresh, *merged, info ? info->mode & 0777 : NewFileMode(),
-                                         info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
-                if (!error)
-                    error = ops_->Rename(fresh, entry.temp);
-                // Durable before the target is renamed over, on file systems
-                // that may keep a later rename and lose an earlier one.
-                if (!error)
-                    error = ops_->SyncFolder(FolderOf(entry.temp));
-                if (error)
-                    ops_->Remove(fresh);
+                error = ReplaceNewFile(entry, *merged);
             }
         }
         if (!error)
@@ -664,6 +701,26 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
         ops_->SyncFolder(folder);
     ops_->Remove(path);
     return true;
+}
+
+int LessonFiles::ReplaceNewFile(const JournalEntry& entry, const std::string& bytes)
+{
+    // The bytes replace the temporary file's as a whole, so that a crash
+    // from here on finds it "edited": put in place as it is.
+    const std::string fresh =
+        savenames::TempPath(FolderOf(entry.temp) + '/' + BaseName(entry.target), ops_->RandomToken());
+    const auto info = ops_->Stat(entry.target);
+    int error = ops_->CreateFile(fresh, bytes, info ? info->mode & 0777 : NewFileMode(),
+                                 info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
+    if (!error)
+        error = ops_->Rename(fresh, entry.temp);
+    // Durable before the target is renamed over, on file systems that may
+    // keep a later rename and lose an earlier one.
+    if (!error)
+        error = ops_->SyncFolder(FolderOf(entry.temp));
+    if (error)
+        ops_->Remove(fresh);
+    return error;
 }
 
 void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const

@@ -33,7 +33,10 @@
 //
 // An answer that moves one word changes two files: 3 syncs in all.
 //
-// Recovery, run before a lesson is read or written, takes every journal of
+// Recovery, run whenever a lesson is read (and before a save, or a read
+// again after one, unless this copy holds the folder's lock and its last
+// look found nothing to recover: nobody else leaves anything there then, and
+// it knows what it left itself), takes every journal of
 // the lesson that is a regular file owned by the user, with a valid name or a
 // valid checksum, oldest first (journals of others, links and torn journals
 // are never acted on). A journal is made after its temporary files were
@@ -69,7 +72,8 @@
 
 // Where the folder takes no new files but the level files are writable (or a
 // link's target folder does not), the journal holds the new bytes themselves
-// and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels);
+// and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels/journals,
+// else ~/.local/state/quillex-engels/journals; see savenames.h);
 // after the journal and its folder are synced, the files are rewritten in
 // place (those that grow first) and synced, and the journal is removed and
 // its folder synced. When a rewrite fails, the files already rewritten and
@@ -86,8 +90,10 @@
 // files share (UTF-8, with a byte order mark where they have one), else
 // Windows-1252.
 //
-// Reading keeps, per level, the bytes as read; a save first compares the
-// files on disk with them. Files changed by another program since are merged
+// Reading keeps, per level, the bytes as read; a save first looks at the
+// files on disk (one lstat each): a file whose identity, size and times are
+// as last read or written holds those bytes, any other is read and compared
+// with them. Files changed by another program since are merged
 // (see lessonmerge.h): their words stay as on disk, the moves and additions
 // made in memory go on top.
 #pragma once
@@ -109,6 +115,7 @@
 namespace qe {
 
 struct Journal;
+struct JournalEntry;
 struct NamedJournal;
 
 using LessonLists = std::array<LevelList, LevelCount>;
@@ -181,7 +188,7 @@ class LessonFiles {
 public:
     // folder: where the level files live (the working directory in the program).
     // stateFolder: where a journal goes when `folder` takes no new files
-    // (default: $XDG_STATE_HOME/quillex-engels).
+    // (default: $XDG_STATE_HOME/quillex-engels/journals, see savenames.h).
     explicit LessonFiles(std::string folder = ".", FileOps* ops = nullptr,
                          std::string stateFolder = {});
 
@@ -280,8 +287,18 @@ private:
     LevelOnDisk ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known = nullptr);
     // Fills in the paths of a journal kept in its name, from the folder's listing.
     void ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const;
+    // Finishes or undoes the save of one journal (see the top of this file);
+    // false where something had to stay, said in `notices`.
     bool ApplyJournal(const std::string& path, const Journal& journal,
                       std::vector<std::string>& notices);
+    // A journal with the bytes (the save in place): rewrites what it can.
+    bool ApplyBytesJournal(const std::string& path, const Journal& journal,
+                           std::vector<std::string>& notices);
+    // A journal of renames: the commit took place (renamed) or not (undone).
+    bool ApplyRenamesJournal(const std::string& path, const Journal& journal,
+                             std::vector<std::string>& notices);
+    // Replaces the temporary file of `entry` with `bytes` (merged words), durably.
+    int ReplaceNewFile(const JournalEntry& entry, const std::string& bytes);
     // Whether recovery may act on a leftover in `folder` (see FolderGuard).
     bool MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const;
     std::uint64_t NextSequence();
