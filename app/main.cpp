@@ -10,11 +10,11 @@
 #include "platform/termination.h"
 #include "platform/translations.h"
 #include "resources/images.h"
+#include "ui/busy/storeworkwindow.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 #include "ui/print/print.h"
 
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     qe::SetApplicationIdentity();
     qe::LoadQtTranslations(app);
     QApplication::setWindowIcon(qe::ProgramIcon());
+    // Reading or saving that takes longer than a moment shows a small window.
+    qe::StoreWorkWindow storeWork;
 
     // One program per lesson folder, locked before the first level file is
     // read and released after the last save (when `lock` goes, at the end).
@@ -84,9 +86,8 @@ int main(int argc, char** argv)
         mainWindow->close();
         QCoreApplication::exit(rescue.isEmpty() ? 1 : 0);
     };
-    lock.StartHeartbeat([mainWindow, endAfterLockLost] {
-        QTimer::singleShot(0, mainWindow, endAfterLockLost);
-    });
+    // The heartbeat goes on while the store works; the end waits for that work.
+    lock.StartHeartbeat([&storeWork, endAfterLockLost] { storeWork.RunAfterWork(endAfterLockLost); });
 
     // Ending the session or being told to stop never waits for the user: the
     // lesson in use is saved, or rescued when that fails, and the program ends.
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
 
     QuillexEn->show();
     front = mainWindow;
-    QTimer::singleShot(0, mainWindow, [mainWindow] { qe::TellAboutRescuedLessons(mainWindow); });
+    storeWork.RunAfterWork([mainWindow] { qe::TellAboutRescuedLessons(mainWindow); });
     const int status = QApplication::exec();
     front = nullptr;
     return status;

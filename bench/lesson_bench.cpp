@@ -140,7 +140,7 @@ struct AnsweringDrill {
         clock.tick = 0;
         clock.msOfDay = 7920;  // every draw a different time of day
         clock.msOfDayStep = 7919;
-        drill.SetRandomOrder(true);
+        drill.UseSettings({.randomOrder = true});
         drill.Start();
     }
     double Answer()

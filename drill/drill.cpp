@@ -35,34 +35,9 @@ Drill::Drill(DrillView& view, LessonFiles& files, Clock& clock)
 {
 }
 
-void Drill::SelectLesson(int index)
+void Drill::UseSettings(DrillSettings settings)
 {
-    lesson_ = index;
-}
-
-void Drill::SelectLevel(int index)
-{
-    level_ = index;
-}
-
-void Drill::SetDirection(int direction)
-{
-    direction_ = direction;
-}
-
-void Drill::SetRandomOrder(bool on)
-{
-    randomOrder_ = on;
-}
-
-void Drill::SetAutoLevel(bool on)
-{
-    autoLevel_ = on;
-}
-
-void Drill::SetDecimalSeparator(std::string separator)
-{
-    decimalSeparator_ = std::move(separator);
+    settings_ = std::move(settings);
 }
 
 void Drill::Start()
@@ -73,7 +48,7 @@ void Drill::Start()
 
 void Drill::LoadLesson()
 {
-    ReportOnce(qe::LoadLesson(state_, files_, lesson_, level_));
+    ReportOnce(ReadLessonInto(state_, files_, settings_.lesson, settings_.level));
     StartRunIfOtherLesson();
 }
 
@@ -81,9 +56,9 @@ void Drill::SaveAndReload()
 {
     SaveLesson();
     // Progress: another lesson ends the run of the one saved just now.
-    if (lesson_ != state_.LoadedLesson)
+    if (settings_.lesson != state_.LoadedLesson)
         EndRun();
-    ReportOnce(qe::LoadSavedLesson(state_, files_, lesson_, level_));
+    ReportOnce(ReadSavedLessonInto(state_, files_, settings_.lesson, settings_.level));
     StartRunIfOtherLesson();
 }
 
@@ -96,16 +71,16 @@ void Drill::SetRunEnded(std::function<void(const RunTally&, const LessonCounts&)
 
 void Drill::EndRun()
 {
-    const RunTally ended = run_;
-    run_ = RunTally{state_.LoadedLesson};
+    const RunTally ended = state_.Run;
+    state_.Run = RunTally{state_.LoadedLesson.Index()};
     if (ended.turns > 0 && runEnded_)
         runEnded_(ended, CountLevels(state_.Levels, state_.Disk));
 }
 
 void Drill::StartRunIfOtherLesson()
 {
-    if (run_.lessonIndex != state_.LoadedLesson)
-        run_ = RunTally{state_.LoadedLesson};
+    if (state_.Run.lessonIndex != state_.LoadedLesson.Index())
+        state_.Run = RunTally{state_.LoadedLesson.Index()};
 }
 
 void Drill::ReportOnce(const std::vector<std::string>& notices)
@@ -113,7 +88,7 @@ void Drill::ReportOnce(const std::vector<std::string>& notices)
     // What is new goes to the user in one message, each notice once a run.
     std::string message;
     for (const auto& notice : notices)
-        if (reportedUnreadable_.insert(notice).second)
+        if (state_.ReportedNotices.insert(notice).second)
             message += (message.empty() ? "" : ".\n\n") + notice;
     if (!message.empty())
         view_.ReportUnreadable(message);
@@ -121,7 +96,7 @@ void Drill::ReportOnce(const std::vector<std::string>& notices)
 
 void Drill::SaveLesson()
 {
-    const SaveReport report = qe::SaveLesson(state_, files_);
+    const SaveReport report = WriteLessonFrom(state_, files_);
     if (report.mergedOutsideChanges)
         view_.ShowNotice(storetexts::MergedOutsideChanges);
     ReportOnce(report.notices);
@@ -135,10 +110,10 @@ void Drill::NextWord()
     if (list.empty()) {
         view_.ShowNotice(NoticeWordsUsedUp);
         ShowWord({});
-        unfinished_ = Unfinished::Nothing;
-        if (autoLevel_ && level_ != LevelCount - 1) {
-            ++level_;
-            view_.ShowLevel(level_);
+        state_.Unfinished = AnswerStep::Nothing;
+        if (settings_.autoLevel && settings_.level.Number() != LevelCount) {
+            settings_.level = Level::FromIndex(settings_.level.Index() + 1);
+            view_.ShowLevel(settings_.level.Index());
             Restart();
         }
         return;
@@ -147,21 +122,21 @@ void Drill::NextWord()
         ReopenLesson();
         return;
     }
-    if (randomOrder_)
+    if (settings_.randomOrder)
         state_.WordIndex = RandomIndex(clock_.MillisecondsOfDayUtc(), static_cast<std::uint32_t>(list.size()));
     EntrySides sides = SplitEntry(list[static_cast<std::size_t>(state_.WordIndex)]);
     state_.EnglishPart = std::move(sides.english);
     state_.DutchPart = std::move(sides.dutch);
-    ShowWord(ShowSide(direction_ == 0 ? state_.EnglishPart : state_.DutchPart));
-    state_.AskedDirection = direction_;
+    ShowWord(ShowSide(settings_.direction == 0 ? state_.EnglishPart : state_.DutchPart));
+    state_.AskedDirection = settings_.direction;
     state_.AskStart = static_cast<std::int32_t>(clock_.TickCount());
-    unfinished_ = Unfinished::Nothing;
+    state_.Unfinished = AnswerStep::Nothing;
 }
 
 void Drill::ShowWord(std::string word)
 {
-    wordOnDisplay_ = std::move(word);
-    view_.ShowWord(wordOnDisplay_);
+    state_.WordOnDisplay = std::move(word);
+    view_.ShowWord(state_.WordOnDisplay);
 }
 
 void Drill::ReopenLesson()
@@ -188,11 +163,11 @@ void Drill::Reload()
 void Drill::Answer(const TypedText& typed)
 {
     view_.ShowNotice({});
-    if (wordOnDisplay_.empty()) {
+    if (state_.WordOnDisplay.empty()) {
         view_.ShowNotice(NoticeNoWords);
         return;
     }
-    if (unfinished_ != Unfinished::Nothing) {
+    if (state_.Unfinished != AnswerStep::Nothing) {
         // The entry on display has moved already; judging it again could move
         // another entry or a second copy. Finish the interrupted step instead.
         view_.ShowNotice(NoticeAnswerNotJudged);
@@ -211,66 +186,66 @@ void Drill::Answer(const TypedText& typed)
     else
         WordWrong();
     UpdateMistakeBar();
-    unfinished_ = randomOrder_ ? Unfinished::SaveAndReload : Unfinished::AddTime;
+    state_.Unfinished = settings_.randomOrder ? AnswerStep::SaveAndReload : AnswerStep::AddTime;
     FinishAnswer();
 }
 
 void Drill::FinishAnswer()
 {
-    if (unfinished_ == Unfinished::SaveAndReload) {
+    if (state_.Unfinished == AnswerStep::SaveAndReload) {
         SaveAndReload();
-        unfinished_ = Unfinished::AddTime;
+        state_.Unfinished = AnswerStep::AddTime;
     }
-    if (unfinished_ == Unfinished::AddTime) {
+    if (state_.Unfinished == AnswerStep::AddTime) {
         AddAnswerTime();
-        unfinished_ = Unfinished::ShowNextWord;
+        state_.Unfinished = AnswerStep::ShowNextWord;
     }
     NextWord();
 }
 
-void Drill::MoveWordTo(int targetLevelIndex)
+void Drill::MoveWordTo(Level target)
 {
     LevelList& list = DrilledList();
     if (state_.WordIndex < 0 || state_.WordIndex >= static_cast<std::int32_t>(list.size()))
         throw Failure("List index out of bounds (" + std::to_string(state_.WordIndex) + ")");
     list.erase(list.begin() + state_.WordIndex);
-    state_.Levels[static_cast<std::size_t>(targetLevelIndex)].push_back(
+    state_.Levels[static_cast<std::size_t>(target.Index())].push_back(
         JoinEntry(state_.EnglishPart, state_.DutchPart));
     --state_.WordIndex;
-    ++(targetLevelIndex >= state_.CurrentLevel ? run_.movedUp : run_.movedDown);  // progress
+    ++(target.Index() > state_.CurrentLevel.Index() ? state_.Run.movedUp : state_.Run.movedDown);  // progress
 }
 
 void Drill::WordRight()
 {
-    if (state_.CurrentLevel < LevelCount)
-        MoveWordTo(state_.CurrentLevel);
+    if (state_.CurrentLevel.Number() < LevelCount)
+        MoveWordTo(Level::FromIndex(state_.CurrentLevel.Index() + 1));
     view_.ShowVerdict(VerdictRight);
 }
 
 void Drill::WordWrong()
 {
     view_.Beep();
-    if (state_.CurrentLevel > 1)
-        MoveWordTo(0);
+    if (state_.CurrentLevel.Number() > 1)
+        MoveWordTo(Level::FromNumber(1));
     CountMistake();
     view_.ShowVerdict(VerdictWrong);
 }
 
 void Drill::CountTurn()
 {
-    view_.ShowTurns(++turns_);
-    ++run_.turns;  // progress
+    view_.ShowTurns(++state_.Turns);
+    ++state_.Run.turns;  // progress
 }
 
 void Drill::CountMistake()
 {
-    view_.ShowMistakes(++mistakes_);
-    ++run_.mistakes;  // progress
+    view_.ShowMistakes(++state_.Mistakes);
+    ++state_.Run.mistakes;  // progress
 }
 
 void Drill::UpdateMistakeBar()
 {
-    view_.ShowMistakeBar(turns_, mistakes_);
+    view_.ShowMistakeBar(state_.Turns, state_.Mistakes);
 }
 
 void Drill::AddAnswerTime()
@@ -278,15 +253,15 @@ void Drill::AddAnswerTime()
     ++state_.AnswerCount;
     const std::uint32_t elapsed = clock_.TickCount() - static_cast<std::uint32_t>(state_.AskStart);
     state_.TotalTime = static_cast<std::int32_t>(static_cast<std::uint32_t>(state_.TotalTime) + elapsed);
-    run_.answerMs += elapsed;  // progress
-    ++run_.timedAnswers;
-    view_.ShowAverageTime(AverageTimeText(state_.TotalTime, state_.AnswerCount, decimalSeparator_));
+    state_.Run.answerMs += elapsed;  // progress
+    ++state_.Run.timedAnswers;
+    view_.ShowAverageTime(AverageTimeText(state_.TotalTime, state_.AnswerCount, settings_.decimalSeparator));
 }
 
 void Drill::ClearStatistics()
 {
-    turns_ = 0;
-    mistakes_ = 0;
+    state_.Turns = 0;
+    state_.Mistakes = 0;
     view_.ShowTurns(0);
     view_.ShowMistakes(0);
     view_.ShowAverageTime(AverageTimeNone);
@@ -298,11 +273,11 @@ void Drill::ClearStatistics()
 
 void Drill::StepLevel(int delta)
 {
-    const int level = level_ + delta;
-    if (level < 0 || level >= LevelCount)
+    const int index = settings_.level.Index() + delta;
+    if (index < 0 || index >= LevelCount)
         return;
-    level_ = level;
-    view_.ShowLevel(level_);
+    settings_.level = Level::FromIndex(index);
+    view_.ShowLevel(index);
     Restart();
 }
 
@@ -323,7 +298,7 @@ bool Drill::ApplyListEdits(const LessonLists& base, const LessonLists& edited)
         state_.Levels = std::move(before);
         throw;
     }
-    const auto drilled = static_cast<std::size_t>(state_.CurrentLevel - 1);
+    const auto drilled = static_cast<std::size_t>(state_.CurrentLevel.Index());
     if (state_.Levels[drilled] == before[drilled])
         return false;
     Restart();

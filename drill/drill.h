@@ -1,20 +1,19 @@
 // The drill: which word is asked next, judging the answer, moving the word
 // between levels, and the statistics of the run. The main window's handlers
-// delegate here. The window pushes its settings as the user changes them and
-// the typed answer with the OK; the drill keeps the word on display and
-// pushes everything it shows through DrillView.
+// delegate here. The window hands over its settings as one value when the
+// user changes them, and the typed answer with the OK; the drill keeps the
+// session (drillstate.h) and pushes everything it shows through DrillView.
 #pragma once
 
 #include "drill/clock.h"
+#include "drill/drillstate.h"
 #include "drill/drillview.h"
 #include "drill/runtally.h"
 #include "drill/typedtext.h"
-#include "store/drillstate.h"
 #include "store/levelcounts.h"
 #include "store/lessonfiles.h"
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,19 +26,15 @@ public:
     DrillState& state() { return state_; }
     const DrillState& state() const { return state_; }
 
-    // Settings as the window shows them, pushed when they change. Each step
-    // uses the values in force at the moment it runs, as reading the controls
-    // would; they start as the window starts.
-    void SelectLesson(int index);  // icLes: 0 to 39
-    void SelectLevel(int index);   // the pressed level button: 0 to 4
-    void SetDirection(int direction);  // rRichting: 0 English shown, 1 Dutch shown
-    void SetRandomOrder(bool on);      // icDoorElkaar
-    void SetAutoLevel(bool on);        // icAutoLevel
-    void SetDecimalSeparator(std::string separator);  // of the user's locale
+    // The settings as the window shows them (see DrillSettings); they start
+    // as the window starts.
+    const DrillSettings& settings() const { return settings_; }
+    void UseSettings(DrillSettings settings);
 
     // Loads the selected lesson and shows its first word (end of FormCreate).
     void Start();
 
+    // Reads the selected lesson and level into the session.
     void LoadLesson();
     void SaveLesson();
     // The lesson saved, then read back (only what changed on disk is read).
@@ -71,45 +66,29 @@ public:
     // reload brings another lesson, or with EndRun (the program ends); the
     // lists of its lesson are still in state() while `ended` runs. A run
     // without turns is not reported.
-    const RunTally& run() const { return run_; }
+    const RunTally& run() const { return state_.Run; }
     void SetRunEnded(std::function<void(const RunTally&, const LessonCounts&)> ended);
     void EndRun();
 
 private:
-    // What is left of an answer step whose entry has already been moved.
-    enum class Unfinished { Nothing, SaveAndReload, AddTime, ShowNextWord };
-
-    LevelList& DrilledList() { return state_.Levels[state_.CurrentLevel - 1]; }
+    LevelList& DrilledList() { return state_.Levels[static_cast<std::size_t>(state_.CurrentLevel.Index())]; }
     void ShowWord(std::string word);
     void FinishAnswer();
     void CountTurn();
     void CountMistake();
     void UpdateMistakeBar();
     void AddAnswerTime();
-    void MoveWordTo(int targetLevelIndex);
+    void MoveWordTo(Level target);
     void ReportOnce(const std::vector<std::string>& notices);
 
     DrillView& view_;
     LessonFiles& files_;
     Clock& clock_;
+    DrillSettings settings_;
     DrillState state_;
 
-    int lesson_ = 0;
-    int level_ = 0;
-    int direction_ = 0;
-    bool randomOrder_ = false;
-    bool autoLevel_ = true;
-    std::string decimalSeparator_ = ".";
-
-    std::string wordOnDisplay_;  // Windows-1252, as osWoord shows it
-    Unfinished unfinished_ = Unfinished::Nothing;
-    int turns_ = 0;
-    int mistakes_ = 0;
-    std::set<std::string> reportedUnreadable_;  // store notices already shown
-
-    // Progress: counted beside the statistics above, see run().
+    // Progress: counted beside the statistics, see run().
     void StartRunIfOtherLesson();
-    RunTally run_;
     std::function<void(const RunTally&, const LessonCounts&)> runEnded_;
 };
 

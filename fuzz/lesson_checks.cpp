@@ -23,7 +23,7 @@
 #include "drill/drilltexts.h"
 #include "drill/newpair.h"
 #include "drill/randomdraw.h"
-#include "store/drillstate.h"
+#include "drill/drillstate.h"
 #include "store/entry.h"
 #include "store/failure.h"
 #include "store/fileops.h"
@@ -506,7 +506,14 @@ void CheckDrill(const LevelList& entries, std::string_view script)
     qe::test::FakeClock clock;
     clock.tick = 0;
     qe::Drill drill(view, files, clock);
-    drill.SetDecimalSeparator(",");
+    // Changed one at a time, handed over whole, as the window does; the
+    // level is the drill's own value (it changes it itself).
+    const auto change = [&drill](auto edit) {
+        qe::DrillSettings settings = drill.settings();
+        edit(settings);
+        drill.UseSettings(settings);
+    };
+    change([](qe::DrillSettings& s) { s.decimalSeparator = ","; });
     int lessonIndex = 0;
     int direction = 0;
     bool random = false;
@@ -546,28 +553,28 @@ void CheckDrill(const LevelList& entries, std::string_view script)
         }
         case 3:
             random = !random;
-            drill.SetRandomOrder(random);
+            change([&](qe::DrillSettings& s) { s.randomOrder = random; });
             break;
         case 4:
             autoLevel = !autoLevel;
-            drill.SetAutoLevel(autoLevel);
+            change([&](qe::DrillSettings& s) { s.autoLevel = autoLevel; });
             break;
         case 5:
             drill.StepLevel(op & 0x10 ? -1 : +1);
             break;
         case 6:
             direction = 1 - direction;
-            drill.SetDirection(direction);
+            change([&](qe::DrillSettings& s) { s.direction = direction; });
             break;
         case 7: {  // press a level button
             view.level = (op / 10) % qe::LevelCount;
-            drill.SelectLevel(view.level);
+            change([&](qe::DrillSettings& s) { s.level = qe::Level::FromIndex(view.level); });
             drill.Restart();
             break;
         }
         case 8:  // the other lesson
             lessonIndex = 1 - lessonIndex;
-            drill.SelectLesson(lessonIndex);
+            change([&](qe::DrillSettings& s) { s.lesson = qe::Lesson::FromIndex(lessonIndex); });
             drill.Restart();
             break;
         case 9: {  // add a pair
@@ -582,14 +589,14 @@ void CheckDrill(const LevelList& entries, std::string_view script)
 
         CheckShown(view);
         const auto& state = drill.state();
-        QE_CHECK(state.CurrentLevel >= 1 && state.CurrentLevel <= qe::LevelCount);
-        QE_CHECK(state.LoadedLesson == 0 || state.LoadedLesson == 1);
+        QE_CHECK(state.CurrentLevel.Number() >= 1 && state.CurrentLevel.Number() <= qe::LevelCount);
+        QE_CHECK(state.LoadedLesson.Index() == 0 || state.LoadedLesson.Index() == 1);
 
         // Memory of the loaded lesson plus the other lesson on disk: nothing lost or doubled.
         Multiset now;
         for (const auto& list : state.Levels)
             Add(now, list, +1);
-        const int other = state.LoadedLesson == 0 ? 2 : 1;
+        const int other = state.LoadedLesson.Index() == 0 ? 2 : 1;
         for (const auto& list : ReadBack(folder, other))
             Add(now, list, +1);
         QE_CHECK(now == expected);

@@ -1,7 +1,9 @@
 #include "store/fileops.h"
 
 #include "store/storetexts.h"
+#include "store/storework.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -68,16 +70,28 @@ FileInfo InfoOf(const struct stat& st)
     return info;
 }
 
+// fsync, after which the work is seen to go on: on a network drive a sync
+// can take a second.
+int Fsync(int fd)
+{
+    const int result = ::fsync(fd);
+    const int error = errno;
+    StoreWorkGoesOn(StoreWork::Writing);
+    errno = error;
+    return result;
+}
+
 int WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), StoreWorkBytesPerCall));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        StoreWorkGoesOn(StoreWork::Writing);
     }
     return 0;
 }
@@ -129,7 +143,9 @@ FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
                     return {ReadStatus::Unreadable, {}, EFBIG, {}};
                 result.bytes.resize(size + size / 2 + 65536);
             }
-            const ssize_t got = ::read(file.get(), result.bytes.data() + size, result.bytes.size() - size);
+            // A large file in parts, so that its reading is seen to go on.
+            const ssize_t got = ::read(file.get(), result.bytes.data() + size,
+                                       std::min(result.bytes.size() - size, StoreWorkBytesPerCall));
             if (got == 0)
                 break;
             if (got < 0) {
@@ -138,6 +154,7 @@ FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
                 return {ReadStatus::Unreadable, {}, errno, {}};
             }
             size += static_cast<std::size_t>(got);
+            StoreWorkGoesOn(StoreWork::Reading);
         }
         result.bytes.resize(size);
         return result;
@@ -231,7 +248,7 @@ int FileOps::CreateFile(const std::string& path, std::string_view bytes, std::ui
         error = errno;
     if (!error)
         error = WriteAll(file.get(), bytes);
-    if (!error && sync && ::fsync(file.get()) != 0)
+    if (!error && sync && Fsync(file.get()) != 0)
         error = errno;
     if (!error)
         error = file.close();
@@ -256,7 +273,7 @@ int FileOps::OverwriteFile(const std::string& path, std::string_view bytes, bool
         return errno;
     if (int error = WriteAll(file.get(), bytes))
         return error;
-    if (sync && ::fsync(file.get()) != 0)
+    if (sync && Fsync(file.get()) != 0)
         return errno;
     return file.close();
 }
@@ -283,7 +300,7 @@ int FileOps::SyncFolder(const std::string& folder)
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return errno;
-    if (::fsync(dir.get()) == 0)
+    if (Fsync(dir.get()) == 0)
         return 0;
     const int error = errno;
     if (error != EINVAL && error != ENOTSUP && error != ENOSYS)

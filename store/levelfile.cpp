@@ -1,5 +1,7 @@
 #include "store/levelfile.h"
 
+#include "store/storework.h"
+
 #include <algorithm>
 
 namespace qe {
@@ -30,6 +32,8 @@ LevelList ParseLevelText(std::string_view bytes)
             break;
         }
         entries.emplace_back(bytes.substr(start, end - start));
+        if (entries.size() % StoreWorkLinesPerCall == 0)
+            StoreWorkGoesOn(StoreWork::Reading);
         start = end + 1;
         if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
             ++start;
@@ -44,8 +48,12 @@ std::string FormatLevelText(const LevelList& entries)
         size += entry.size() + 2;
     std::string text;
     text.reserve(size);
-    for (const auto& entry : entries)
+    std::size_t lines = 0;
+    for (const auto& entry : entries) {
         text.append(entry).append("\r\n");
+        if (++lines % StoreWorkLinesPerCall == 0)
+            StoreWorkGoesOn(StoreWork::Writing);
+    }
     return text;
 }
 

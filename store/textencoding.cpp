@@ -1,6 +1,7 @@
 #include "store/textencoding.h"
 
 #include "store/storetexts.h"
+#include "store/storework.h"
 #include "store/windows1252.h"
 
 #include <algorithm>
@@ -160,7 +161,12 @@ DecodedLevel DecodeUtf8OrWindows1252(std::string_view bytes, bool hadBom)
 {
     Collector utf8(bytes.size());
     bool multiByte = false;
+    std::size_t nextCall = StoreWorkBytesPerCall;
     for (std::size_t i = 0; i < bytes.size();) {
+        if (i >= nextCall) {
+            StoreWorkGoesOn(StoreWork::Reading);
+            nextCall = i + StoreWorkBytesPerCall;
+        }
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
             // Most of a lesson is ASCII: take each run of it in one piece.
@@ -215,6 +221,8 @@ DecodedLevel DecodeUtf16(std::string_view bytes, bool littleEndian)
     };
     Collector collector(bytes.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        if (i % StoreWorkBytesPerCall == 0 && i > 0)
+            StoreWorkGoesOn(StoreWork::Reading);
         const char32_t unit = unitAt(i);
         if (unit >= 0xDC00 && unit <= 0xDFFF)
             return Broken(encoding, BrokenUtf16);

@@ -82,6 +82,10 @@ inline constexpr QLatin1String HintSpeakAutomatically{
 inline constexpr QLatin1String HelpTitleDutch{"Handleiding"};
 inline constexpr QLatin1String HelpTitleEnglish{"Manual"};
 
+// The small window shown while a lesson is read or saved for longer than a moment.
+inline constexpr QStringView StoreWorkReading{u"De les wordt gelezen\u2026"};
+inline constexpr QStringView StoreWorkWriting{u"De les wordt bewaard\u2026"};
+
 // The progress window (F3): a bar per lesson, practice per day.
 inline constexpr QStringView CommandProgress{u"Voortgang\u2026"};
 inline constexpr QLatin1String ProgressTitle{"Voortgang"};

@@ -27,6 +27,8 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -199,14 +201,24 @@ QString FolderTemplate(bool inMemory)
     return QDir::tempPath() + "/tst_drill-XXXXXX";
 }
 
+// What the window does when one of its settings changes: the drill gets
+// all of them again, as one value.
+template <typename T>
+void Set(qe::Drill& drill, T qe::DrillSettings::*setting, std::type_identity_t<T> value)
+{
+    qe::DrillSettings settings = drill.settings();
+    settings.*setting = std::move(value);
+    drill.UseSettings(std::move(settings));
+}
+
 // A lesson folder with the drill on top of it.
 struct Rig {
     explicit Rig(bool realFileOps = false, bool inMemory = false)
         : dir(FolderTemplate(inMemory)),
           files(dir.path().toStdString(), realFileOps ? nullptr : &ops), drill(view, files, clock)
     {
-        drill.SetAutoLevel(false);
-        drill.SetDecimalSeparator(",");
+        Set(drill, &qe::DrillSettings::autoLevel, false);
+        Set(drill, &qe::DrillSettings::decimalSeparator, ",");
     }
 
     // What the window does: a level button pressed by the user is pushed to
@@ -214,7 +226,7 @@ struct Rig {
     void PressLevel(int index)
     {
         view.level = index;
-        drill.SelectLevel(index);
+        Set(drill, &qe::DrillSettings::level, qe::Level::FromIndex(index));
     }
     // `outside`: the characters of the answer field that Windows-1252 lacks.
     void Answer(const std::string& outside = {}) { drill.Answer(qe::TypedText{view.typed, outside}); }
@@ -412,7 +424,7 @@ void TestDrill::randomOrderDrawsWithTheClockAndNeverReopens()
     Rig rig;
     const qe::LevelList words = {"a/1", "b/2", "c/3", "d/4", "e/5", "f/6", "g/7"};
     rig.Write(1, 1, words);
-    rig.drill.SetRandomOrder(true);
+    Set(rig.drill, &qe::DrillSettings::randomOrder, true);
     rig.clock.msOfDay = 43200000;
     rig.drill.Start();
 
@@ -466,12 +478,12 @@ void TestDrill::randomIndexFollowsTheSeed()
 void TestDrill::climbFromAnEmptyFolderUpToLevelFive()
 {
     Rig rig(true);  // the real file operations, fsync and all
-    rig.drill.SetAutoLevel(true);
+    Set(rig.drill, &qe::DrillSettings::autoLevel, true);
     rig.drill.Start();
 
     QCOMPARE(rig.view.setLevelCalls, std::vector<int>({1, 2, 3, 4}));
     QCOMPARE(rig.view.level, 4);
-    QCOMPARE(rig.drill.state().CurrentLevel, 5);
+    QCOMPARE(rig.drill.state().CurrentLevel.Number(), 5);
     QCOMPARE(Q(rig.view.word), QString());
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeWordsUsedUp));
     QCOMPARE(rig.Files(), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
@@ -489,11 +501,11 @@ void TestDrill::climbFromAnEmptyFolderUpToLevelFive()
 void TestDrill::climbInAFolderThatCannotBeWritten()
 {
     Rig rig;
-    rig.drill.SetAutoLevel(true);
+    Set(rig.drill, &qe::DrillSettings::autoLevel, true);
     ReadOnlyFolder readOnly(rig.dir.path());
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Start(); })), std::string("Cannot create file 1-1.enn"));
     QCOMPARE(rig.view.level, 1);  // level button 2 pressed
-    QCOMPARE(rig.drill.state().CurrentLevel, 1);
+    QCOMPARE(rig.drill.state().CurrentLevel.Number(), 1);
     QCOMPARE(Q(rig.view.word), QString());
     QCOMPARE(Q(rig.view.notice), QString(qe::NoticeWordsUsedUp));
     QCOMPARE(rig.Files(), QStringList());
@@ -641,7 +653,7 @@ void TestDrill::judging()
 
     Rig rig;
     rig.Write(1, 1, {B(entry), "z/z"});
-    rig.drill.SetDirection(direction);
+    Set(rig.drill, &qe::DrillSettings::direction, direction);
     rig.drill.Start();
     QVERIFY(!rig.view.word.empty());
 
@@ -797,7 +809,7 @@ void TestDrill::emptyShownSideAsksNothing()
 
     Rig rig;
     rig.Write(1, 1, {B(entry), "z/z"});
-    rig.drill.SetDirection(direction);
+    Set(rig.drill, &qe::DrillSettings::direction, direction);
     rig.drill.Start();
     QCOMPARE(Q(rig.view.word), QString());
 
@@ -839,7 +851,7 @@ void TestDrill::directionChangedBetweenShowingAndAnswering()
     rig.drill.Start();
     QCOMPARE(Q(rig.view.word), QString("house"));
 
-    rig.drill.SetDirection(1);
+    Set(rig.drill, &qe::DrillSettings::direction, 1);
     QCOMPARE(Q(rig.view.word), QString("house"));
     rig.view.typed = B(typed);
     rig.Answer();
@@ -909,7 +921,7 @@ void TestDrill::averageTime()
 
     Rig rig;
     rig.Write(1, 1, {"a/1", "b/2"});
-    rig.drill.SetDecimalSeparator(separator.toStdString());
+    Set(rig.drill, &qe::DrillSettings::decimalSeparator, separator.toStdString());
     rig.clock.tick = firstTick;
     rig.drill.Start();
     QCOMPARE(rig.drill.state().AskStart, static_cast<std::int32_t>(firstTick));
@@ -1006,7 +1018,7 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
     Rig rig;
     rig.Write(1, 1, {"a/1", "b/2", "c/3"});
     rig.Write(1, 2, {"d/4"});
-    rig.drill.SetRandomOrder(true);
+    Set(rig.drill, &qe::DrillSettings::randomOrder, true);
     rig.clock.msOfDay = 43200000;  // draws index 1 of 3
     rig.drill.Start();
     QCOMPARE(Q(rig.view.word), QString("b"));
@@ -1219,7 +1231,7 @@ void TestDrill::climbPassesAnUnreadableLevel()
     Rig rig;
     QCOMPARE(::mkdir(QFile::encodeName(rig.Path(1, 2)).constData(), 0755), 0);
     rig.Write(1, 3, {"c/3"});
-    rig.drill.SetAutoLevel(true);
+    Set(rig.drill, &qe::DrillSettings::autoLevel, true);
     rig.drill.Start();
     QCOMPARE(rig.view.level, 2);
     QCOMPARE(Q(rig.view.word), QString("c"));
@@ -1243,9 +1255,9 @@ void TestDrill::runEndsWithAnotherLessonOrTheEnd()
     rig.drill.SetRunEnded([&](const qe::RunTally& run, const qe::LessonCounts& counts) {
         ended.emplace_back(run, counts);
         // Told while the lists are still those of the run's lesson.
-        QCOMPARE(rig.drill.state().LoadedLesson, run.lessonIndex);
+        QCOMPARE(rig.drill.state().LoadedLesson.Index(), run.lessonIndex);
     });
-    rig.drill.SelectLesson(2);
+    Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(2));
     rig.drill.Start();
     rig.clock.tick += 1000;
     rig.view.typed = "1";
@@ -1262,7 +1274,7 @@ void TestDrill::runEndsWithAnotherLessonOrTheEnd()
     QCOMPARE(rig.drill.run().turns, 3);
     QCOMPARE(rig.view.turns, 2);  // the window's statistics were cleared
 
-    rig.drill.SelectLesson(6);
+    Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(6));
     rig.PressLevel(0);
     rig.drill.Restart();
     QCOMPARE(ended.size(), std::size_t{1});
@@ -1297,14 +1309,14 @@ void TestDrill::restartSavesTheOldLessonThenReadsTheNewOne()
     rig.Write(3, 1, {"a/1", "b/2"});
     rig.Write(7, 1, {"x/9"});
     rig.Write(7, 4, {"y/8"});
-    rig.drill.SelectLesson(2);
+    Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(2));
     rig.drill.Start();
     rig.view.typed = "1";
     rig.Answer();  // a/1 up to level 2, in memory only
     QCOMPARE(rig.Disk(3, 2), std::string("<missing>"));
 
     rig.ops.log.clear();
-    rig.drill.SelectLesson(6);
+    Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(6));
     rig.drill.Restart();
 
     QCOMPARE(rig.Disk(3, 1), FileText({"b/2"}));
@@ -1329,7 +1341,7 @@ void TestDrill::restartSavesTheOldLessonThenReadsTheNewOne()
     QCOMPARE(reads, std::vector<std::string>({"read 7-1.enn", "read 7-2.enn", "read 7-3.enn",
                                               "read 7-4.enn", "read 7-5.enn"}));
 
-    QCOMPARE(rig.drill.state().LoadedLesson, 6);
+    QCOMPARE(rig.drill.state().LoadedLesson.Index(), 6);
     QCOMPARE(Q(rig.Level(1)), QStringList({"x/9"}));
     QCOMPARE(Q(rig.Level(4)), QStringList({"y/8"}));
     QCOMPARE(Q(rig.view.word), QString("x"));
@@ -1340,18 +1352,18 @@ void TestDrill::failedRestartKeepsTheOldLesson()
     Rig rig;
     rig.Write(3, 1, {"a/1", "b/2"});
     rig.Write(7, 1, {"x/9"});
-    rig.drill.SelectLesson(2);
+    Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(2));
     rig.drill.Start();
     rig.view.typed = "1";
     rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("b"));
 
     rig.ops.failWrites = true;
-    rig.drill.SelectLesson(6);
+    Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(6));
     rig.PressLevel(2);
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Restart(); })), std::string("Cannot create file 3-1.enn"));
-    QCOMPARE(rig.drill.state().LoadedLesson, 2);
-    QCOMPARE(rig.drill.state().CurrentLevel, 1);
+    QCOMPARE(rig.drill.state().LoadedLesson.Index(), 2);
+    QCOMPARE(rig.drill.state().CurrentLevel.Number(), 1);
     QCOMPARE(Q(rig.view.word), QString("b"));
     QCOMPARE(Q(rig.Level(1)), QStringList({"b/2"}));
 
@@ -1394,7 +1406,7 @@ void TestDrill::stepLevel()
 
     rig.drill.StepLevel(delta);
     QCOMPARE(rig.view.level, after);
-    QCOMPARE(rig.drill.state().CurrentLevel, after + 1);
+    QCOMPARE(rig.drill.state().CurrentLevel.Number(), after + 1);
     QCOMPARE(Q(rig.view.word), Q("w" + std::to_string(after + 1)));
     if (after == level) {
         QVERIFY(rig.view.setLevelCalls.empty());
@@ -1572,7 +1584,7 @@ void TestDrill::crashAfterAFailedSaveLosesNoEntry()
     FakeClock clock;
     qe::LessonFiles files(rig.dir.path().toStdString());
     qe::Drill drill(view, files, clock);
-    drill.SetAutoLevel(false);
+    Set(drill, &qe::DrillSettings::autoLevel, false);
     drill.Start();
     QCOMPARE(Q(SortedEntries(drill.state().Levels)), QStringList({"a/1", "b/2"}));
 }
@@ -1635,14 +1647,14 @@ void TestDrill::entriesAreNeverLostOrDoubled()
 
     auto& state = rig.drill.state();
     const auto expectedOf = [&]() -> std::vector<std::string>& {
-        return expected[static_cast<std::size_t>(state.LoadedLesson)];
+        return expected[static_cast<std::size_t>(state.LoadedLesson.Index())];
     };
 
     std::string diskProblem;
     int savesChecked = 0;
     rig.ops.onSaved = [&] {
         ++savesChecked;
-        const int lesson = state.LoadedLesson + 1;
+        const int lesson = state.LoadedLesson.Number();
         qe::LessonLists onDisk;
         for (int level = 1; level <= 5; ++level) {
             const std::string bytes = rig.Disk(lesson, level);
@@ -1666,7 +1678,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
     bool randomOrder = false;
     int direction = 0;
     bool autoLevel = true;
-    rig.drill.SetAutoLevel(autoLevel);
+    Set(rig.drill, &qe::DrillSettings::autoLevel, autoLevel);
     rig.drill.Start();
 
     int failures = 0;
@@ -1703,7 +1715,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
             } else if (action < 70) {
                 resolves = true;
                 lessonIndex = 1 - lessonIndex;
-                rig.drill.SelectLesson(lessonIndex);
+                Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(lessonIndex));
                 rig.drill.Restart();
             } else if (action < 77) {
                 resolves = true;
@@ -1716,13 +1728,13 @@ void TestDrill::entriesAreNeverLostOrDoubled()
                 resolves = rig.view.setLevelCalls.size() != calls;
             } else if (action < 87) {
                 randomOrder = !randomOrder;
-                rig.drill.SetRandomOrder(randomOrder);
+                Set(rig.drill, &qe::DrillSettings::randomOrder, randomOrder);
             } else if (action < 92) {
                 direction = 1 - direction;
-                rig.drill.SetDirection(direction);
+                Set(rig.drill, &qe::DrillSettings::direction, direction);
             } else if (action < 94) {
                 autoLevel = !autoLevel;
-                rig.drill.SetAutoLevel(autoLevel);
+                Set(rig.drill, &qe::DrillSettings::autoLevel, autoLevel);
             } else if (action < 98) {
                 resolves = true;
                 const std::string english = word();
@@ -1762,7 +1774,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
                      where.constData());
         }
         if (consistent && !rig.view.word.empty()) {
-            const auto& list = state.Levels[static_cast<std::size_t>(state.CurrentLevel - 1)];
+            const auto& list = state.Levels[static_cast<std::size_t>(state.CurrentLevel.Index())];
             QVERIFY2(state.WordIndex >= 0 && state.WordIndex < static_cast<std::int32_t>(list.size()),
                      where.constData());
             const auto sides = qe::SplitEntry(list[static_cast<std::size_t>(state.WordIndex)]);
@@ -1780,7 +1792,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
     // What is finally on disk is the lesson in memory.
     rig.drill.SaveLesson();
     for (int level = 1; level <= 5; ++level)
-        QCOMPARE(rig.Disk(state.LoadedLesson + 1, level), FileText(state.Levels[static_cast<std::size_t>(level - 1)]));
+        QCOMPARE(rig.Disk(state.LoadedLesson.Number(), level), FileText(state.Levels[static_cast<std::size_t>(level - 1)]));
 }
 
 QE_TEST_MAIN(TestDrill)

@@ -246,9 +246,9 @@ unreadable_while_open() {
   no_leftovers
 }
 
-# Starts the program on a slow share (every sync MS slower: tests/support/slowsync.cpp
-# of the same build, preloaded), answers "een" and presses Esc: the close saves.
-close_on_slow_share() {  # close_on_slow_share MS
+# Starts the program on a slow share: every sync MS slower
+# (tests/support/slowsync.cpp of the same build, preloaded).
+start_on_slow_share() {  # start_on_slow_share MS
   local slow
   slow=$(dirname "$QE_PROGRAM")/../support/libqe_slowsync.so
   [ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
@@ -256,9 +256,37 @@ close_on_slow_share() {  # close_on_slow_share MS
   start_program LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS="$1" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:verify_asan_link_order=0"
   focus "$main_window"
+}
+
+# On a slow share, answers "een" and presses Esc: the close saves.
+close_on_slow_share() {  # close_on_slow_share MS
+  start_on_slow_share "$1"
   answer een
   wait_idle
   key Escape
+}
+
+# A save that takes seconds (a slow share): a second window of the program
+# says that the lesson is being saved, and what the pupil types meanwhile is
+# not lost, it is answered once the save is done.
+slow_save_shows_work() {
+  put 1-1.enn 'one/een\r\n'
+  put 1-2.enn 'two/twee\r\n'
+  start_on_slow_share 700
+  answer een  # level 1 is done: saved, and level 2 asked
+  wait_until 5 "a window saying that the lesson is saved" \
+    '[ "$(visible_windows "Zandoro Quillex Engels" | wc -l)" -ge 2 ]'
+  screenshot slow-save
+  answer twee
+  wait_until 15 "the end of the save" '[ "$(visible_windows "Zandoro Quillex Engels" | wc -l)" -eq 1 ]'
+  wait_idle
+  focus "$main_window"
+  key Escape
+  wait_exit
+  expect_file 1-1.enn ''
+  expect_file 1-2.enn 'one/een\r\n'
+  expect_file 1-3.enn 'two/twee\r\n'
+  no_leftovers
 }
 
 # A slow network share: a word another program adds to level 1 while the

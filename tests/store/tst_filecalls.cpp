@@ -10,7 +10,7 @@
 // unsynced; and, call by call, what one answer costs on a network share,
 // where each call may be a round trip to the server.
 #include "platform/rescue.h"
-#include "store/drillstate.h"
+#include "drill/drillstate.h"
 #include "store/journal.h"
 #include "tests/support/testsupport.h"
 
@@ -256,16 +256,16 @@ Run Answer(bool closedFolder, bool program = false)
     if (program)
         files.SetFolderGuard({{}, true});
     qe::DrillState drill;
-    qe::LoadLesson(drill, files, 0, 0);
+    qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     const auto move = [&] {
         drill.Levels[1].push_back(drill.Levels[0].front());
         drill.Levels[0].erase(drill.Levels[0].begin());
     };
     const auto answer = [&] {
         move();
-        qe::SaveLesson(drill, files);
+        qe::WriteLessonFrom(drill, files);
         if (program)
-            qe::LoadSavedLesson(drill, files, 0, 0);
+            qe::ReadSavedLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     };
     if (closedFolder)
         ::chmod(QFile::encodeName(lesson.path()).constData(), 0555);

@@ -1,7 +1,7 @@
 // Lesson folders as they are found: other encodings, Windows names, links,
 // modes, odd files, leftovers, folders that take no new files, and files
 // that another program changes while the lesson is open.
-#include "store/drillstate.h"
+#include "drill/drillstate.h"
 #include "store/failure.h"
 #include "store/journal.h"
 #include "tests/support/testsupport.h"
@@ -394,7 +394,7 @@ void TestFolders::foldersAsFound()
             if (std::find(told.begin(), told.end(), notice) == told.end())
                 told.push_back(notice);
     };
-    tell(qe::LoadLesson(drill, files, 0, 0));
+    tell(qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0)));
     QCOMPARE(drill.Levels[0], row.firstLevelRead);
     if (row.inMemory)
         row.inMemory(drill);
@@ -405,7 +405,7 @@ void TestFolders::foldersAsFound()
         QVERIFY(::chmod(QFile::encodeName(temp.path()).constData(), 0555) == 0);
 
     try {
-        const qe::SaveReport report = qe::SaveLesson(drill, files);
+        const qe::SaveReport report = qe::WriteLessonFrom(drill, files);
         QVERIFY2(!row.refused, "the save should have been refused");
         QCOMPARE(report.mergedOutsideChanges, row.merged);
         tell(report.notices);
@@ -453,16 +453,16 @@ void TestFolders::failedFirstLoadNeverWritesOverTheLesson()
     Add(dir, "1-2.enn", "c/d\r\n");
     qe::LessonFiles files(temp.path().toStdString(), &ops);
     qe::DrillState drill;
-    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::LoadLesson(drill, files, 0, 0));
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0)));
     ops.fail = false;
-    qe::SaveLesson(drill, files);  // the close
+    qe::WriteLessonFrom(drill, files);  // the close
     files.Flush();
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("c/d\r\n"));
 
     // A pair added meanwhile joins the words on disk.
     drill.Levels[0].push_back("new/nieuw");
-    qe::SaveLesson(drill, files);
+    qe::WriteLessonFrom(drill, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nnew/nieuw\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("c/d\r\n"));
 }
@@ -485,8 +485,8 @@ void TestFolders::twoWritersTakingTurnsLoseAndDoubleNothing()
 
     qe::LessonFiles filesA(temp.path().toStdString()), filesB(temp.path().toStdString());
     qe::DrillState a, b;
-    qe::LoadLesson(a, filesA, 0, 0);
-    qe::LoadLesson(b, filesB, 0, 0);
+    qe::ReadLessonInto(a, filesA, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
+    qe::ReadLessonInto(b, filesB, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     std::mt19937 random(7);
     for (int turn = 0; turn < 200; ++turn) {
         qe::DrillState& who = turn % 2 ? b : a;
@@ -501,8 +501,8 @@ void TestFolders::twoWritersTakingTurnsLoseAndDoubleNothing()
         const std::string word = source[at];
         source.erase(source.begin() + static_cast<long>(at));
         who.Levels[to].push_back(word);
-        qe::SaveLesson(who, files);
-        qe::LoadLesson(who, files, 0, 0);
+        qe::WriteLessonFrom(who, files);
+        qe::ReadLessonInto(who, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
 
         LevelList words;
         for (const auto& level : who.Levels)
@@ -530,9 +530,9 @@ void TestFolders::folderTakenOverStopsEveryWrite()
                           },
                           true});
     qe::DrillState drill;
-    qe::LoadLesson(drill, files, 0, 0);
+    qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     MoveFirstUp(drill);
-    qe::SaveLesson(drill, files);  // its journal waits for the next save
+    qe::WriteLessonFrom(drill, files);  // its journal waits for the next save
     QCOMPARE(saveLooks, 1);  // a save looks afresh, once
     const auto listing = [&] { return dir.entryList(QDir::Hidden | QDir::Files, QDir::Name); };
     const QStringList saved = listing();
@@ -541,7 +541,7 @@ void TestFolders::folderTakenOverStopsEveryWrite()
 
     ours = false;
     MoveFirstUp(drill);
-    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(drill, files));
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::WriteLessonFrom(drill, files));
     QVERIFY_THROWS_EXCEPTION(qe::Failure, files.ReadLesson(1));
     QVERIFY_THROWS_EXCEPTION(qe::Failure, files.Flush());
     QCOMPARE(listing(), saved);

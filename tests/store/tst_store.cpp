@@ -1,7 +1,7 @@
 // The lesson store: entries, level files, the loaded lesson and its save.
 #include "platform/codepage.h"
 #include "platform/failureguard.h"
-#include "store/drillstate.h"
+#include "drill/drillstate.h"
 #include "store/failure.h"
 #include "store/journal.h"
 #include "store/levelfile.h"
@@ -247,9 +247,9 @@ void TestStore::roundTripsWindows1252BytesExactly()
 
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 1, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(1), qe::Level::FromIndex(0));
     QCOMPARE(state.Levels[0].size(), std::size_t{5});
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), level1);
     QCOMPARE(ReadBytes(dir.filePath("2-3.enn")), level3);
 
@@ -263,9 +263,9 @@ void TestStore::firstSaveCreatesFiveFilesZeroBytesWhenEmpty()
     QTemporaryDir dir;
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[1].push_back("x/y");
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     files.Flush();  // the journal of the last save goes once its renames are durable
     QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("x/y\r\n"));
@@ -280,15 +280,15 @@ void TestStore::lessonSwitchWritesOldThenReadsNew()
     WriteBytes(dir.filePath("7-2.enn"), "seven/zeven\r\n");
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 2, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(2), qe::Level::FromIndex(0));
     state.Levels[0].push_back("new/nieuw");
     state.WordIndex = 4;
 
-    qe::SaveLesson(state, files);          // the old lesson to its own files ...
-    qe::LoadLesson(state, files, 6, 1);    // ... then the new one is read
+    qe::WriteLessonFrom(state, files);          // the old lesson to its own files ...
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(6), qe::Level::FromIndex(1));    // ... then the new one is read
     QCOMPARE(ReadBytes(dir.filePath("3-1.enn")), std::string("three/drie\r\nnew/nieuw\r\n"));
-    QCOMPARE(state.LoadedLesson, 6);
-    QCOMPARE(state.CurrentLevel, 2);
+    QCOMPARE(state.LoadedLesson.Index(), 6);
+    QCOMPARE(state.CurrentLevel.Number(), 2);
     QCOMPARE(state.WordIndex, -1);
     QCOMPARE(state.Levels[1], LevelList{"seven/zeven"});
     QVERIFY(state.Levels[0].empty());
@@ -301,11 +301,11 @@ void TestStore::missingFilesLoadAsEmptyLevels()
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
     state.Levels[2] = {"left/over"};
-    const auto notices = qe::LoadLesson(state, files, 39, 4);
+    const auto notices = qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(39), qe::Level::FromIndex(4));
     QVERIFY(notices.empty());
     for (const auto& level : state.Levels)
         QVERIFY(level.empty());
-    QCOMPARE(state.CurrentLevel, 5);
+    QCOMPARE(state.CurrentLevel.Number(), 5);
 }
 
 void TestStore::readOnlyFolderFailsAndKeepsEverything()
@@ -314,13 +314,13 @@ void TestStore::readOnlyFolderFailsAndKeepsEverything()
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[1].push_back("c/d");
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
 
     QString shown;
     try {
-        qe::SaveLesson(state, files);
+        qe::WriteLessonFrom(state, files);
     } catch (const qe::Failure& failure) {
         shown = qe::FailureText(QString::fromUtf8(failure.what()));
     }
@@ -343,16 +343,16 @@ void TestStore::readOnlyFileFailsAndKeepsEverything()
     QFile::setPermissions(dir.filePath("1-3.enn"), QFile::ReadOwner | QFile::ReadGroup);
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     // Only files whose bytes change are written: a read-only level that keeps
     // its words does not stop the save ...
     state.Levels[0].push_back("new/nieuw");
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("new/nieuw\r\n"));
     // ... but a word moved into it does, and nothing is written then.
     state.Levels[2].push_back(state.Levels[0].front());
     state.Levels[0].clear();
-    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(state, files));
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::WriteLessonFrom(state, files));
     files.Flush();
     QCOMPARE(ReadBytes(dir.filePath("1-3.enn")), std::string("a/b\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("new/nieuw\r\n"));
@@ -395,13 +395,13 @@ void TestStore::failedWriteLeavesOldFilesWhole()
     ops.failure = error;
     qe::LessonFiles files(dir.path().toStdString(), &ops);
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[3].push_back(state.Levels[0].front());  // a move: level 1 to level 4
     state.Levels[0].erase(state.Levels[0].begin());
     const auto before = state.Levels;
 
     try {
-        qe::SaveLesson(state, files);
+        qe::WriteLessonFrom(state, files);
         QFAIL("the save should have failed");
     } catch (const qe::Failure& failure) {
         QVERIFY2(QString::fromUtf8(failure.what()).contains(message), failure.what());
@@ -413,7 +413,7 @@ void TestStore::failedWriteLeavesOldFilesWhole()
 
     // The next save that works writes the whole lesson.
     ops.failWrite = nullptr;
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-4.enn")), std::string("e/f\r\na/b\r\n"));
 }
@@ -454,14 +454,14 @@ void TestStore::failedInPlaceSavePutsBackWhatItRewrote()
     };
     qe::LessonFiles files(dir.path().toStdString(), &ops, state.path().toStdString());
     qe::DrillState drill;
-    qe::LoadLesson(drill, files, 0, 0);
+    qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     drill.Levels[1].push_back(drill.Levels[0].front());
     drill.Levels[0].erase(drill.Levels[0].begin());
     const auto inMemory = drill.Levels;
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
     QString told;
     try {
-        qe::SaveLesson(drill, files);
+        qe::WriteLessonFrom(drill, files);
     } catch (const qe::Failure& failure) {
         told = QString::fromUtf8(failure.what());
     }
@@ -653,17 +653,17 @@ void TestStore::unfinishableSaveKeepsItsNewFiles()
 
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     QVERIFY(state.Levels[0].empty());
     QCOMPARE(state.Levels[1], LevelList{"a/b"});  // taken from the save that could not finish
     QVERIFY(QFile::exists(dir.filePath(".1-save.j.journal")));
 
     // No new save may overwrite the files the journal vouches for.
-    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::SaveLesson(state, files));
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::WriteLessonFrom(state, files));
     QCOMPARE(ReadBytes(dir.filePath(".1-2.enn.t0k3n.new")), std::string("a/b\r\n"));
 
     QVERIFY(QDir(dir.filePath("1-2.enn")).removeRecursively());
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     files.Flush();
     QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}));
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/b\r\n"));
@@ -680,14 +680,14 @@ void TestStore::unreadableLevelIsLeftAlone()
 
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    const auto notices = qe::LoadLesson(state, files, 0, 0);
+    const auto notices = qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     QCOMPARE(notices.size(), std::size_t(2));
     QVERIFY(notices[0].find("1-2.enn") != std::string::npos && notices[0].find("geen gewoon bestand") != std::string::npos);
     QVERIFY(notices[1].find("1-3.enn") != std::string::npos && notices[1].find("geen leesrechten") != std::string::npos);
     QVERIFY(state.Levels[1].empty() && state.Levels[2].empty());
 
     state.Levels[0].push_back("c/d");
-    qe::SaveLesson(state, files);  // the other levels are saved ...
+    qe::WriteLessonFrom(state, files);  // the other levels are saved ...
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\nc/d\r\n"));
     QVERIFY(QFileInfo(dir.filePath("1-2.enn")).isDir());  // ... these two are not touched
     QFile::setPermissions(dir.filePath("1-3.enn"), QFile::ReadOwner | QFile::WriteOwner);
@@ -702,12 +702,12 @@ void TestStore::unreadableLevelWithNewWordsRefusesToSave()
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\n");
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[1].push_back(state.Levels[0].front());  // the drill moves a word up
     state.Levels[0].clear();
 
     try {
-        qe::SaveLesson(state, files);
+        qe::WriteLessonFrom(state, files);
         QFAIL("a save over a file that could not be read must be refused");
     } catch (const qe::Failure& failure) {
         QVERIFY(QString::fromUtf8(failure.what()).contains("1-2.enn"));
@@ -725,11 +725,11 @@ void TestStore::unreadableLevelThatBecomesReadableIsMerged()
     QFile::setPermissions(dir.filePath("1-2.enn"), QFile::WriteOwner);
     qe::LessonFiles files(dir.path().toStdString());
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[1].push_back("moved/verplaatst");
     QFile::setPermissions(dir.filePath("1-2.enn"), QFile::ReadOwner | QFile::WriteOwner);
 
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("secret/geheim\r\nmoved/verplaatst\r\n"));
     QCOMPARE(state.Levels[1], (LevelList{"secret/geheim", "moved/verplaatst"}));
     QCOMPARE(state.Disk[1].state, qe::LevelOnDisk::State::Read);
@@ -743,20 +743,20 @@ void TestStore::readFailurePartWayKeepsLessonInMemory()
     FaultyOps ops;
     qe::LessonFiles files(dir.path().toStdString(), &ops);
     qe::DrillState state;
-    qe::LoadLesson(state, files, 0, 0);
+    qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[0].push_back("added/toegevoegd");
     state.WordIndex = 0;
 
     ops.throwOnRead = [](const std::string& path) { return EndsWith(path, "/2-3.enn"); };
-    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::LoadLesson(state, files, 1, 2));
-    QCOMPARE(state.LoadedLesson, 0);
-    QCOMPARE(state.CurrentLevel, 1);
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(1), qe::Level::FromIndex(2)));
+    QCOMPARE(state.LoadedLesson.Index(), 0);
+    QCOMPARE(state.CurrentLevel.Number(), 1);
     QCOMPARE(state.WordIndex, 0);
     QCOMPARE(state.Levels[0], (LevelList{"one/een", "added/toegevoegd"}));
 
     // The lists still go to lesson 1's files, never to lesson 2's.
     ops.throwOnRead = nullptr;
-    qe::SaveLesson(state, files);
+    qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("one/een\r\nadded/toegevoegd\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), std::string("two/twee\r\n"));
 }

@@ -26,8 +26,8 @@ TEXT_HOMES = {
 ALLOWED = {
     ("platform/rescue.cpp", r"^\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}(-\\d+)?-les\\d+$"),
     # The names of button images (resources/glyphs).
-    ("ui/engels/engels.cpp", "leeg"),
-    ("ui/engels/engels.cpp", "sluiten"),
+    ("ui/engels/engelsform.cpp", "leeg"),
+    ("ui/engels/engelsform.cpp", "sluiten"),
     ("ui/print/print.cpp", "sluiten"),
     # Drawn into the logo image by the tool that makes it, not shown as text.
     ("ui/print/make_logo.cpp", "Engelse woordjes oefenen"),

@@ -1,16 +1,20 @@
 // TQuillexEn: the main window, the program's only working surface. Its
 // handlers keep the program's names and delegate the drill to qe::Drill.
+// Split by job: engels.cpp (the window and its companions), engelsform.cpp
+// (the fixed controls), engelshandlers.cpp (the handlers), engelsview.*
+// (what the drill shows), sessionend.* (the lesson when the program must end).
 #pragma once
 
 #include "drill/drill.h"
 #include "store/lessonfiles.h"
+#include "ui/engels/engelsview.h"
+#include "ui/engels/sessionend.h"
 
 #include <QDialog>
 
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -33,7 +37,7 @@ class PrintFontDialog;
 class TGreetings;
 class TPrintSettings;
 
-class TQuillexEn : public QDialog, private qe::DrillView {
+class TQuillexEn : public QDialog {
     Q_OBJECT
 public:
     // folder: where the level files live; the program passes the working
@@ -170,36 +174,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class EngelsView;  // presses a level button without telling the drill
+
+    // The form (engelsform.cpp): every control in its fixed place, group by group.
     void BuildControls();
+    void BuildPractice();
+    void BuildStatistics();
+    void BuildSettings();
+    void BuildLevelButtons();
+    void BuildAdding();
+    void BuildDirection();
+    void BuildFooter();
+    void BuildStatusBar();
+    // Captions sized to their text, default button, tab order, arrow-key groups.
+    void FinishForm();
+
+    // The handlers (engelshandlers.cpp).
+    void ConnectHandlers();
     void FormCreate();
     void teEngelsEnter();
     void teEngelsExit();
-    // Saves without a message; false with the failure's text.
-    bool SaveWithoutAsking(QString& failure);
-    // Writes the lists in memory to a rescue folder (once for the same lists).
-    // inLessonFolder false: the lesson folder is someone else's now (its lock
-    // was taken over), so the rescue goes to the user's own folders only.
-    bool RescueLesson(const QString& failure, bool inLessonFolder = true);
-
-    // Hands the drill every setting as the controls show it now.
+    // Hands the drill its settings, as one value, as the controls show them now.
     void PushSettings();
 
-    // qe::DrillView
-    void ClearAnswer() override;
-    void ShowWord(const std::string& word) override;
-    void ShowPreviousTranslation(const std::string& text) override;
-    void ShowVerdict(const std::string& text) override;
-    void ShowNotice(const std::string& text) override;
-    void ShowTurns(int turns) override;
-    void ShowMistakes(int mistakes) override;
-    void ShowMistakeBar(int maximum, int position) override;
-    void ShowAverageTime(const std::string& text) override;
-    void ShowLevel(int index) override;
-    void ReportUnreadable(const std::string& fileName) override;
-    void Beep() override;
-
     qe::LessonFiles files_;
+    EngelsView view_;
     qe::Drill drill_;
+    SessionEnd sessionEnd_;
     QButtonGroup* levelGroup_;
     KeyboardConduct* keyboard_;
     std::function<TPrintSettings*()> printSettings_;
@@ -209,8 +210,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool firstShow_ = true;
     bool ended_ = false;                       // EndSession ran: every close is accepted
-    std::optional<qe::LessonLists> rescued_;   // the lists last written to a rescue folder
-    QString rescueFolder_;                     // where they went
 };
 
 }  // namespace qe

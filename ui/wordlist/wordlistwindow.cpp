@@ -536,8 +536,8 @@ void WordListWindow::done(int result)
 void WordListWindow::Sync()
 {
     const DrillState& state = main_.drill().state();
-    if (state.LoadedLesson != lesson_) {
-        lesson_ = state.LoadedLesson;
+    if (state.LoadedLesson.Index() != lesson_) {
+        lesson_ = state.LoadedLesson.Index();
         undo_->clear();
         ClearRefused();
         base_ = state.Levels;
@@ -602,7 +602,7 @@ bool WordListWindow::Replay(const PairChanges& changes)
 
 bool WordListWindow::Commit()
 {
-    if (main_.drill().state().LoadedLesson != lesson_)
+    if (main_.drill().state().LoadedLesson.Index() != lesson_)
         return false;
     return Guarded(this, [this] {
         main_.drill().ApplyListEdits(base_, model_->lists());
@@ -844,7 +844,7 @@ void WordListWindow::FillFound()
     };
     Guarded(this, [&] {
         for (int lesson = 0; lesson < LessonCount; ++lesson) {
-            if (lesson == main_.drill().state().LoadedLesson)
+            if (lesson == main_.drill().state().LoadedLesson.Index())
                 take(lesson, main_.drill().state().Levels);  // with the moves not saved yet
             else
                 take(lesson, main_.lessonFiles().ReadLesson(lesson + 1).levels);
@@ -861,7 +861,7 @@ void WordListWindow::OpenFound()
     if (pages->currentWidget() != found || !current.isValid())
         return;
     const FoundModel::Found pair = foundModel_->at(current.row());
-    if (pair.lesson != main_.drill().state().LoadedLesson)
+    if (pair.lesson != main_.drill().state().LoadedLesson.Index())
         main_.OpenLesson(pair.lesson);
     filter->clear();
     SetAllLessons(false);
