@@ -140,7 +140,9 @@ struct AnsweringDrill {
         clock.tick = 0;
         clock.msOfDay = 7920;  // every draw a different time of day
         clock.msOfDayStep = 7919;
-        drill.UseSettings({.randomOrder = true});
+        qe::DrillSettings settings;
+        settings.randomOrder = true;
+        drill.UseSettings(settings);
         drill.Start();
     }
     double Answer()

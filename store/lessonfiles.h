@@ -265,7 +265,8 @@ private:
     // empty file, see journal.h) or, where that cannot be, in a file with
     // contents; or, where the folder takes no new files, in place, from a
     // journal with the bytes in the state folder. Each throws a failure of
-    // the step that failed, with the files as they were.
+    // the step that failed, with the files as they were; only a failed
+    // rename is returned instead, as the save then counts as made.
     Committed CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
                               const std::string& token);
     int WriteJournalInName(const Journal& journal, const std::string& token, std::string& path);
