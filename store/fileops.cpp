@@ -1,3 +1,14 @@
+// The real file layer under the lesson store (see fileops.h). Sections:
+//   helpers   a descriptor closed on every path, stat to FileInfo, fsync and
+//             write that report the store's work as it goes on
+//   reading   ReadAll (looked at before it is opened), Lstat, Stat,
+//             ListFolder, ResolvedPath
+//   writing   CreateFile (exclusive, mode and group set only where they
+//             differ), OverwriteFile, CheckWritable, Rename, Remove,
+//             SyncFolder (a file system that cannot sync a folder counts
+//             as done), MakeFolders
+//   identity  UserId, RandomToken
+// Each call here may be a round trip to a server on a network share.
 #include "store/fileops.h"
 
 #include "store/storetexts.h"
