@@ -134,10 +134,15 @@ double Median(std::vector<double> times)
 struct AnsweringDrill {
     explicit AnsweringDrill(const std::string& folder) : files(folder), drill(view, files, clock)
     {
+        // As in the program, which holds the folder's lock while it drills
+        // (its look at the lock before a save is left out: the store alone).
+        files.SetFolderGuard({{}, true});
         clock.tick = 0;
         clock.msOfDay = 7920;  // every draw a different time of day
         clock.msOfDayStep = 7919;
-        drill.UseSettings({.randomOrder = true});
+        qe::DrillSettings settings;
+        settings.randomOrder = true;
+        drill.UseSettings(settings);
         drill.Start();
     }
     double Answer()

@@ -1,3 +1,14 @@
+// The real file layer under the lesson store (see fileops.h). Sections:
+//   helpers   a descriptor closed on every path, stat to FileInfo, fsync and
+//             write that report the store's work as it goes on
+//   reading   ReadAll (looked at before it is opened), Lstat, Stat,
+//             ListFolder, ResolvedPath
+//   writing   CreateFile (exclusive, mode and group set only where they
+//             differ), OverwriteFile, CheckWritable, Rename, Remove,
+//             SyncFolder (a file system that cannot sync a folder counts
+//             as done), MakeFolders
+//   identity  UserId, RandomToken
+// Each call here may be a round trip to a server on a network share.
 #include "store/fileops.h"
 
 #include "store/storetexts.h"
@@ -227,13 +238,24 @@ std::string FileOps::ResolvedPath(const std::string& path)
 int FileOps::CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
                         std::optional<std::uint32_t> gid, bool sync)
 {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // Made with the bits asked for; the umask, a default ACL of the folder
+    // or the folder's group may give it others: those are set right, and
+    // only those (on a share each change is a round trip to the server).
+    const mode_t wanted = mode & 0777;
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, wanted));
     if (file.get() < 0)
         return errno;
     int error = 0;
-    if (gid && ::fchown(file.get(), static_cast<uid_t>(-1), *gid) != 0 && errno != EPERM)
+    struct stat made {};
+    if (::fstat(file.get(), &made) != 0)
         error = errno;
-    if (!error && ::fchmod(file.get(), mode & 0777) != 0)
+    if (!error && gid && made.st_gid != *gid && ::fchown(file.get(), static_cast<uid_t>(-1), *gid) != 0 &&
+        errno != EPERM)
+        error = errno;
+    // A change of group may clear the set-group-ID bit, never others; the
+    // mode is set after it all the same.
+    if (!error && ((made.st_mode & 07777) != wanted || (gid && made.st_gid != *gid)) &&
+        ::fchmod(file.get(), wanted) != 0)
         error = errno;
     if (!error)
         error = WriteAll(file.get(), bytes);

@@ -1,9 +1,29 @@
+// The lesson store: reading a lesson's five level files, recovering what an
+// interrupted save left, and saving (the protocol is described at the top of
+// lessonfiles.h). Sections, in this order:
+//
+//   helpers        line shapes and encodings of level bytes; the merge of a
+//                  level that another program changed after a crash (used
+//                  by recovery), and how its old bytes are told
+//   the object     construction, Flush, the sequence of journals, the
+//                  folder's names kept between looks (listed_)
+//   reading        the level names in the folder (any case), one level file,
+//                  the lesson, the lesson again right after a save
+//   recovery       journals with bytes and journals of renames, the
+//                  journal kept in a name, the scan for leftovers (Recover)
+//   saving         look -> plan -> commit (by renames, the journal in its
+//                  name or in a file; or in place from the state folder) ->
+//                  record
+//
+// The names of temporary files and journals are in savenames.h, the texts
+// for the user in storetexts.h.
 #include "store/lessonfiles.h"
 
 #include "store/failure.h"
 #include "store/journal.h"
 #include "store/lessonmerge.h"
 #include "store/levelfile.h"
+#include "store/savenames.h"
 #include "store/storetexts.h"
 
 #include <algorithm>
@@ -21,62 +41,17 @@
 
 namespace qe {
 
+// ---------------------------------------------------------------------------
+// Helpers
+
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using savenames::BaseName;
+using savenames::FolderOf;
 
 bool EndsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-bool StartsWith(std::string_view text, std::string_view start)
-{
-    return text.substr(0, start.size()) == start;
-}
-
-std::string JournalPrefix(int lesson)
-{
-    return "." + std::to_string(lesson) + "-save.";
-}
-
-// ".1-2.enn.<token>.new" in any case of the level name; the older program's
-// ".1-2.enn.new" counts as legacy.
-enum class TempName { No, Ours, Legacy };
-TempName TempNameKind(std::string_view name, int lesson)
-{
-    if (name.empty() || name[0] != '.' || !EndsWith(name, ".new"))
-        return TempName::No;
-    const std::string lowered = AsciiLowered(name);
-    for (int level = 1; level <= LevelCount; ++level) {
-        const std::string start = "." + LevelFileName(lesson, level);
-        if (lowered == start + ".new")
-            return TempName::Legacy;
-        if (StartsWith(lowered, start + ".") && lowered.size() > start.size() + 5)
-            return TempName::Ours;
-    }
-    return TempName::No;
-}
-
-std::string StateFolderDefault()
-{
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
-        return std::string(state) + "/quillex-engels/journals";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::string(home) + "/.local/state/quillex-engels/journals";
-    return {};
 }
 
 std::uint32_t NewFileMode()
@@ -140,6 +115,24 @@ std::optional<std::string> MergedLevel(std::string_view theirs, const std::optio
     }
     TextEncoding encoding = decodedTheirs.encoding;
     return EncodedLevel(FormatLevelText(MergeLesson(base, disk, memory)[0]), encoding);
+}
+
+std::optional<std::string_view> BytesOf(const FileRead& read)
+{
+    return read.status == ReadStatus::Read ? std::optional<std::string_view>(read.bytes) : std::nullopt;
+}
+
+// Whether another program changed the target of `entry` since its save
+// began: it holds neither what it held then nor the new bytes. Journals of
+// older copies do not say what it held: never changed, then.
+bool ChangedSince(const JournalEntry& entry, const std::optional<std::string_view>& bytes)
+{
+    return entry.priorKnown && !entry.IsPrior(bytes) && !entry.IsNew(bytes);
+}
+
+std::string CannotFinish(const std::string& target, int error)
+{
+    return storetexts::SaveStepFailed(storetexts::SaveStep::Finish, BaseName(target), FolderOf(target), error);
 }
 
 // Whether `bytes` may be what an in-place rewrite from `prior` to `mine`
@@ -271,17 +264,10 @@ TextEncoding SharedEncoding(const LessonOnDisk& files)
     return shared.value_or(TextEncoding::Windows1252);
 }
 
-// What one changed level needs in the commit.
-struct Change {
-    int level = 0;
-    std::string name;    // in the lesson folder
-    std::string target;  // where the bytes go: the file, or the file a link points to
-    std::string temp;
-    std::string bytes;
-    bool exists = false;
-};
-
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The object
 
 LessonOnDisk UnreadLesson()
 {
@@ -293,7 +279,7 @@ LessonOnDisk UnreadLesson()
 
 LessonFiles::LessonFiles(std::string folder, FileOps* ops, std::string stateFolder)
     : folder_(std::move(folder)),
-      stateFolder_(stateFolder.empty() ? StateFolderDefault() : std::move(stateFolder)),
+      stateFolder_(stateFolder.empty() ? savenames::StateFolderDefault() : std::move(stateFolder)),
       ops_(ops ? ops : &defaultOps_)
 {
     shownFolder_ = ops_->ResolvedPath(folder_);
@@ -332,13 +318,37 @@ std::uint64_t LessonFiles::NextSequence()
     return lastSequence_;
 }
 
-std::string LessonFiles::StateJournalPrefix(int lesson) const
+bool LessonFiles::KnowsFolder(int lesson, const LessonOnDisk& disk) const
 {
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx",
-                  static_cast<unsigned long long>(Checksum(shownFolder_)));
-    return std::string(hash) + "-" + std::to_string(lesson) + ".";
+    // A level without a file may have been made meanwhile under a name in
+    // another case, which only a listing shows.
+    return listed_ && listed_->lesson == lesson && guard_.lockHeld && stuck_.empty() &&
+           std::all_of(disk.begin(), disk.end(), [](const LevelOnDisk& level) {
+               return level.state == LevelOnDisk::State::Read && level.stamp;
+           });
 }
+
+std::optional<FileInfo> LessonFiles::StillAsRecorded(const std::string& name, const LevelOnDisk& record)
+{
+    const std::string path = folder_ + '/' + name;
+    if (record.state != LevelOnDisk::State::Read || !record.stamp || record.name != name || stuck_.count(path))
+        return std::nullopt;
+    auto info = ops_->Lstat(path);
+    if (!info || info->kind != FileKind::Regular || !SameStamp(*info, *record.stamp))
+        return std::nullopt;
+    return info;
+}
+
+void LessonFiles::RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing)
+{
+    if (guard_.lockHeld && leftNothing && stuck_.empty())
+        listed_ = Listed{lesson, std::move(names)};
+    else
+        listed_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Reading
 
 std::array<LessonFiles::NameFound, LevelCount> LessonFiles::FindNames(int lesson,
                                                                      const std::vector<std::string>& names) const
@@ -430,6 +440,7 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
 
 LevelFile LessonFiles::ReadLevel(int lesson, int level)
 {
+    listed_.reset();  // recovery may change the folder
     auto names = ops_->ListFolder(folder_);
     Recover(lesson, names);
     LevelFile file;
@@ -453,15 +464,31 @@ LessonRead LessonFiles::ReadLessonAgain(int lesson, LessonLists& levels, LessonO
 LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonOnDisk* savedDisk)
 {
     LessonRead result;
-    auto names = ops_->ListFolder(folder_);
-    result.notices = Recover(lesson, names);
-    const auto found = FindNames(lesson, names);
+    std::vector<std::string> names;
+    // Right after a save, while the folder is known (see listed_), its names
+    // stand; otherwise, and where a file is found changed, it is listed.
+    bool known = savedDisk && KnowsFolder(lesson, *savedDisk);
+    if (known) {
+        names = std::move(listed_->names);
+        if (guard_.mayWrite)
+            guard_.mayWrite(false);
+    }
+    listed_.reset();
     std::array<bool, LevelCount> keep{};
-    for (int i = 0; i < LevelCount; ++i) {
-        // The save left each list exactly as its file reads back, so a file
-        // that is still the one it left needs no reading.
-        if (savedDisk && found[i].clash.empty() && found[i].name == (*savedDisk)[i].name &&
-            !stuck_.count(folder_ + '/' + found[i].name)) {
+    std::array<NameFound, LevelCount> found;
+    for (;;) {
+        if (!known) {
+            names = ops_->ListFolder(folder_);
+            result.notices = Recover(lesson, names);
+        }
+        found = FindNames(lesson, names);
+        for (int i = 0; i < LevelCount; ++i) {
+            // The save left each list exactly as its file reads back, so a
+            // file that is still the one it left needs no reading.
+            keep[i] = false;
+            if (!savedDisk || !found[i].clash.empty() || found[i].name != (*savedDisk)[i].name ||
+                stuck_.count(folder_ + '/' + found[i].name))
+                continue;
             const LevelOnDisk& record = (*savedDisk)[i];
             int error = 0;
             const auto now = ops_->Stat(folder_ + '/' + found[i].name, &error);
@@ -469,6 +496,11 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
                           ? now && record.stamp && SameStamp(*now, *record.stamp)
                           : record.state == LevelOnDisk::State::Missing && !now && error == ENOENT;
         }
+        if (!known || std::all_of(keep.begin(), keep.end(), [](bool kept) { return kept; }))
+            break;
+        known = false;
+    }
+    for (int i = 0; i < LevelCount; ++i) {
         if (keep[i])
             continue;
         result.disk[i] = ReadOne(found[i], &result.levels[i]);
@@ -482,102 +514,108 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
         result.levels[i] = std::move((*savedLevels)[i]);
         result.disk[i] = std::move((*savedDisk)[i]);
     }
+    RememberFolder(lesson, std::move(names), result.notices.empty());
     return result;
 }
 
+// ---------------------------------------------------------------------------
+// Recovery
+
 bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
                                std::vector<std::string>& notices)
+{
+    const bool withBytes = std::any_of(journal.entries.begin(), journal.entries.end(),
+                                       [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Data; });
+    return withBytes ? ApplyBytesJournal(path, journal, notices) : ApplyRenamesJournal(path, journal, notices);
+}
+
+// Journals that carry the bytes: rewrite every file that holds its old
+// bytes, or that our rewrite cut short; a file changed since by another
+// program gets the save's change merged with its words (the journal carries
+// the old bytes as well). The merged bytes are first put into the journal in
+// its place, so that a rewrite cut short by a crash is always finished from
+// a journal that holds them.
+bool LessonFiles::ApplyBytesJournal(const std::string& path, const Journal& journal,
+                                    std::vector<std::string>& notices)
+{
+    bool complete = true;
+    const auto cannotWrite = [&](const std::string& target, int error) {
+        notices.push_back(CannotFinish(target, error));
+        complete = false;
+    };
+    Journal updated = journal;
+    bool merging = false;
+    std::vector<bool> write(journal.entries.size());
+    for (std::size_t i = 0; i < updated.entries.size(); ++i) {
+        JournalEntry& entry = updated.entries[i];
+        const FileRead now = ops_->ReadAll(entry.target);
+        const auto bytes = BytesOf(now);
+        // Done; or done and then added to, or deleted, by another
+        // program: its choice stands.
+        if (entry.IsNew(bytes) || (now.status == ReadStatus::Missing && entry.priorKnown) ||
+            (bytes && entry.priorKnown && bytes->size() > entry.size &&
+             entry.IsNew(bytes->substr(0, entry.size))))
+            continue;
+        write[i] = true;
+        if (!ChangedSince(entry, bytes) || (bytes && CutShort(*bytes, entry.data, entry.prior)))
+            continue;
+        const auto merged = bytes ? MergedLevel(*bytes, std::string_view(entry.prior), entry.data) : std::nullopt;
+        if (!merged) {
+            notices.push_back(storetexts::LeftAlone(BaseName(entry.target), FolderOf(entry.target)));
+            write[i] = false;
+            continue;
+        }
+        entry.prior = *bytes;
+        entry.priorExists = true;
+        entry.priorSize = entry.prior.size();
+        entry.priorChecksum = Checksum(entry.prior);
+        entry.data = *merged;
+        entry.size = merged->size();
+        entry.checksum = Checksum(*merged);
+        merging = true;
+    }
+    if (merging) {
+        const std::string fresh = savenames::FreshPath(path, ops_->RandomToken());
+        int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
+        if (!error)
+            error = ops_->Rename(fresh, path);
+        if (!error)
+            error = ops_->SyncFolder(FolderOf(path));
+        if (error) {
+            ops_->Remove(fresh);
+            cannotWrite(path, error);
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < updated.entries.size(); ++i)
+        if (write[i])
+            if (const int error = ops_->OverwriteFile(updated.entries[i].target, updated.entries[i].data, true))
+                cannotWrite(updated.entries[i].target, error);
+    if (!complete)
+        return false;
+    ops_->Remove(path);
+    ops_->SyncFolder(FolderOf(path));
+    return true;
+}
+
+// Journals of renames: all to do (or done), or the commit never took place.
+// A valid journal was fsynced after its temporary files were, so a temporary
+// file that exists held the right bytes then. Bytes that differ now were
+// changed later, through the level file's name after the rename (an editor
+// writing in place) while the rename itself was lost, or by a merge of this
+// recovery: that commit took place. So did one with a target already new. A
+// target that another program changed since (after the crash) is never
+// renamed over: its temporary file gets the words merged first.
+bool LessonFiles::ApplyRenamesJournal(const std::string& path, const Journal& journal,
+                                      std::vector<std::string>& notices)
 {
     const std::uint32_t user = ops_->UserId();
     std::set<std::string> folders;
     bool complete = true;
     const auto cannotWrite = [&](const std::string& target, int error) {
-        notices.push_back(storetexts::SaveFailed(BaseName(target), FolderOf(target), error,
-                                                 "Cannot create file " + BaseName(target)));
+        notices.push_back(CannotFinish(target, error));
         complete = false;
     };
-    const auto bytesOf = [](const FileRead& read) {
-        return read.status == ReadStatus::Read ? std::optional<std::string_view>(read.bytes) : std::nullopt;
-    };
-    // Whether another program changed the target since the save began: it
-    // holds neither what it held then nor the new bytes. Journals of older
-    // copies do not say what it held: never changed, then.
-    const auto changedSince = [](const JournalEntry& entry, const std::optional<std::string_view>& bytes) {
-        return entry.priorKnown && !entry.IsPrior(bytes) && !entry.IsNew(bytes);
-    };
-
-    // Journals that carry the bytes: rewrite every file that holds its old
-    // bytes, or that our rewrite cut short; a file changed since by another
-    // program gets the save's change merged with its words (the journal
-    // carries the old bytes as well). The merged bytes are first put into
-    // the journal in its place, so that a rewrite cut short by a crash is
-    // always finished from a journal that holds them.
-    if (std::any_of(journal.entries.begin(), journal.entries.end(),
-                    [](const JournalEntry& e) { return e.kind == JournalEntry::Kind::Data; })) {
-        Journal updated = journal;
-        bool merging = false;
-        std::vector<bool> write(journal.entries.size());
-        for (std::size_t i = 0; i < updated.entries.size(); ++i) {
-            JournalEntry& entry = updated.entries[i];
-            const FileRead now = ops_->ReadAll(entry.target);
-            const auto bytes = bytesOf(now);
-            // Done; or done and then added to, or deleted, by another
-            // program: its choice stands.
-            if (entry.IsNew(bytes) || (now.status == ReadStatus::Missing && entry.priorKnown) ||
-                (bytes && entry.priorKnown && bytes->size() > entry.size &&
-                 entry.IsNew(bytes->substr(0, entry.size))))
-                continue;
-            write[i] = true;
-            if (!changedSince(entry, bytes) || (bytes && CutShort(*bytes, entry.data, entry.prior)))
-                continue;
-            const auto merged = bytes ? MergedLevel(*bytes, std::string_view(entry.prior), entry.data) : std::nullopt;
-            if (!merged) {
-                notices.push_back(storetexts::LeftAlone(BaseName(entry.target), FolderOf(entry.target)));
-                write[i] = false;
-                continue;
-            }
-            entry.prior = *bytes;
-            entry.priorExists = true;
-            entry.priorSize = entry.prior.size();
-            entry.priorChecksum = Checksum(entry.prior);
-            entry.data = *merged;
-            entry.size = merged->size();
-            entry.checksum = Checksum(*merged);
-            merging = true;
-        }
-        if (merging) {
-            const std::string fresh = path + "." + ops_->RandomToken() + ".new";
-            int error = ops_->CreateFile(fresh, FormatJournal(updated), 0600, std::nullopt, true);
-            if (!error)
-                error = ops_->Rename(fresh, path);
-            if (!error)
-                error = ops_->SyncFolder(FolderOf(path));
-            if (error) {
-                ops_->Remove(fresh);
-                cannotWrite(path, error);
-                return false;
-            }
-        }
-        for (std::size_t i = 0; i < updated.entries.size(); ++i)
-            if (write[i])
-                if (const int error = ops_->OverwriteFile(updated.entries[i].target, updated.entries[i].data, true))
-                    cannotWrite(updated.entries[i].target, error);
-        if (!complete)
-            return false;
-        ops_->Remove(path);
-        ops_->SyncFolder(FolderOf(path));
-        return true;
-    }
-
-    // Journals of renames: all to do (or done), or the commit never took place.
-    // A valid journal was fsynced after its temporary files were, so a
-    // temporary file that exists held the right bytes then. Bytes that
-    // differ now were changed later, through the level file's name after
-    // the rename (an editor writing in place) while the rename itself was
-    // lost, or by a merge of this recovery: that commit took place. So did
-    // one with a target already new. A target that another program changed
-    // since (after the crash) is never renamed over: its temporary file gets
-    // the words merged first.
     enum class Step { ToDo, Edited, Done, Missing, Foreign, ForeignDone, GoneChanged };
     std::vector<Step> steps;
     std::vector<std::string> mine(journal.entries.size());
@@ -587,22 +625,22 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
             if (!MayRecover(FolderOf(entry.temp), *temp, user)) {
                 // Never ours to use. Its target holding the new bytes still
                 // says that this entry was renamed.
-                steps.push_back(entry.IsNew(bytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
+                steps.push_back(entry.IsNew(BytesOf(ops_->ReadAll(entry.target))) ? Step::ForeignDone : Step::Foreign);
                 continue;
             }
             FileRead bytes = ops_->ReadAll(entry.temp);
-            const bool same = entry.IsNew(bytesOf(bytes));
+            const bool same = entry.IsNew(BytesOf(bytes));
             steps.push_back(same ? Step::ToDo : Step::Edited);
             if (same)
                 mine[i] = std::move(bytes.bytes);
             continue;
         }
         FileRead now = ops_->ReadAll(entry.target);
-        const auto bytes = bytesOf(now);
+        const auto bytes = BytesOf(now);
         if (entry.IsNew(bytes))
             mine[i] = std::move(now.bytes);
         steps.push_back(entry.IsNew(bytes)              ? Step::Done
-                        : changedSince(entry, bytes) ? Step::GoneChanged
+                        : ChangedSince(entry, bytes) ? Step::GoneChanged
                                                      : Step::Missing);
     }
     const auto any = [&](Step step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
@@ -628,7 +666,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
         int error = 0;
         if (steps[i] == Step::ToDo) {
             const FileRead now = ops_->ReadAll(entry.target);
-            if (changedSince(entry, bytesOf(now))) {
+            if (ChangedSince(entry, BytesOf(now))) {
                 // Its old bytes, where they can be told (see PriorOf);
                 // otherwise both sides' words stay.
                 std::optional<std::string> prior = PriorOf(entry, now.bytes, i, mine);
@@ -642,21 +680,7 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
                     cannotWrite(entry.target, EINVAL);
                     continue;
                 }
-                // The merged bytes replace the temporary file's as a whole, so
-                // that a crash from here on finds it "edited": put in place as it is.
-                const std::string fresh =
-                    FolderOf(entry.temp) + "/." + BaseName(entry.target) + "." + ops_->RandomToken() + ".new";
-                const auto info = ops_->Stat(entry.target);
-                error = ops_->CreateFile(fresh, *merged, info ? info->mode & 0777 : NewFileMode(),
-                                         info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
-                if (!error)
-                    error = ops_->Rename(fresh, entry.temp);
-                // Durable before the target is renamed over, on file systems
-                // that may keep a later rename and lose an earlier one.
-                if (!error)
-                    error = ops_->SyncFolder(FolderOf(entry.temp));
-                if (error)
-                    ops_->Remove(fresh);
+                error = ReplaceNewFile(entry, *merged);
             }
         }
         if (!error)
@@ -679,12 +703,32 @@ bool LessonFiles::ApplyJournal(const std::string& path, const Journal& journal,
     return true;
 }
 
+int LessonFiles::ReplaceNewFile(const JournalEntry& entry, const std::string& bytes)
+{
+    // The bytes replace the temporary file's as a whole, so that a crash
+    // from here on finds it "edited": put in place as it is.
+    const std::string fresh =
+        savenames::TempPath(FolderOf(entry.temp) + '/' + BaseName(entry.target), ops_->RandomToken());
+    const auto info = ops_->Stat(entry.target);
+    int error = ops_->CreateFile(fresh, bytes, info ? info->mode & 0777 : NewFileMode(),
+                                 info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
+    if (!error)
+        error = ops_->Rename(fresh, entry.temp);
+    // Durable before the target is renamed over, on file systems that may
+    // keep a later rename and lose an earlier one.
+    if (!error)
+        error = ops_->SyncFolder(FolderOf(entry.temp));
+    if (error)
+        ops_->Remove(fresh);
+    return error;
+}
+
 void LessonFiles::ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const
 {
     // Each temporary file is ".<level file name>.<token>.new", the level file
     // named in any case; one that is gone was renamed over its level file.
     const int lesson = named.journal.lesson;
-    const std::string end = "." + named.token + ".new";
+    const std::string end = savenames::TempEnd(named.token);
     const auto levelNames = FindNames(lesson, names);
     for (auto& entry : named.journal.entries) {
         const std::string wanted = LevelFileName(lesson, entry.level);
@@ -763,19 +807,18 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         journals.push_back({path, std::move(*journal)});
     };
 
-    const std::string prefix = JournalPrefix(lesson);
     for (const auto& name : names) {
-        if (StartsWith(name, prefix) && EndsWith(name, ".journal")) {
-            if (name == prefix.substr(0, prefix.size() - 1) + ".journal")
-                notices.push_back(storetexts::LeftAlone(name, shownFolder_));  // the older program's
-            else
-                consider(folder_, name);
-        }
+        bool legacy = false;
+        if (!savenames::IsJournalName(name, lesson, &legacy))
+            continue;
+        if (legacy)
+            notices.push_back(storetexts::LeftAlone(name, shownFolder_));  // the older program's
+        else
+            consider(folder_, name);
     }
     if (!stateFolder_.empty()) {
-        const std::string statePrefix = StateJournalPrefix(lesson);
         for (const auto& name : ops_->ListFolder(stateFolder_))
-            if (StartsWith(name, statePrefix) && EndsWith(name, ".journal"))
+            if (savenames::IsStateJournalName(name, shownFolder_, lesson))
                 consider(stateFolder_, name);
     }
     std::sort(journals.begin(), journals.end(), [](const Found& a, const Found& b) {
@@ -788,8 +831,8 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
     // Temporary files no journal vouches for: ours are the remains of a save
     // that stopped before its journal; anything else is left alone.
     for (const auto& name : names) {
-        const TempName kind = TempNameKind(name, lesson);
-        if (kind == TempName::No)
+        const savenames::TempKind kind = savenames::TempKindOf(name, lesson);
+        if (kind == savenames::TempKind::No)
             continue;
         const std::string path = folder_ + '/' + name;
         if (accountedFor.count(path))
@@ -797,7 +840,7 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         const auto info = ops_->Lstat(path);
         if (!info)
             continue;
-        if (kind == TempName::Ours && MayRecover(folder_, *info, user)) {
+        if (kind == savenames::TempKind::Ours && MayRecover(folder_, *info, user)) {
             ops_->Remove(path);
             changed = true;
         } else {
@@ -808,6 +851,51 @@ std::vector<std::string> LessonFiles::Recover(int lesson, std::vector<std::strin
         names = ops_->ListFolder(folder_);
     return notices;
 }
+
+// ---------------------------------------------------------------------------
+// Saving: look at the files, plan what they are to hold, commit by one of
+// three strategies, record what the lesson holds afterwards.
+
+// A level file that the save changes.
+struct LessonFiles::Change {
+    int level = 0;
+    std::string name;    // in the lesson folder
+    std::string target;  // where the bytes go: the file, or the file a link points to
+    std::string temp;
+    std::string bytes;
+    bool exists = false;
+    std::optional<FileInfo> info;  // the lstat of its file as the save found it, where taken
+};
+
+// The lesson's files as a save finds them.
+struct LessonFiles::SaveLook {
+    std::vector<std::string> listing;  // the folder's names
+    std::array<NameFound, LevelCount> names;
+    // Each level file that is still as last read or written: its lstat. It
+    // need not be read again, nor looked at once more for its mode or group.
+    std::array<std::optional<FileInfo>, LevelCount> seen;
+    LessonOnDisk now;  // each file as it is now
+    bool changedOutside = false;
+    bool turnedProtected = false;  // a level read before can no longer be read
+};
+
+// What a save writes.
+struct LessonFiles::SavePlan {
+    bool merging = false;  // another program changed the files: both changes merged
+    LessonLists merged;
+    std::vector<Change> changes;
+    // Lists that their files will read back as something else (an entry
+    // holding a line break): what they become.
+    std::array<std::optional<LevelList>, LevelCount> readBack;
+};
+
+// How a commit ended, where it did not throw.
+struct LessonFiles::Committed {
+    bool raced = false;  // a target changed meanwhile: nothing written
+    // A rename failed: the save counts as made (memory shows the new
+    // lesson), its journal stays and recovery finishes it.
+    std::optional<Failure> failure;
+};
 
 SaveReport LessonFiles::WriteLesson(int lesson, LessonLists& levels, LessonOnDisk& disk)
 {
@@ -827,47 +915,93 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     SaveReport report;
     if (guard_.mayWrite)
         guard_.mayWrite(true);
-    auto listing = ops_->ListFolder(folder_);
-    report.notices = Recover(lesson, listing);
-    // The new files of a crashed save that cannot be put in place hold words
-    // that are nowhere else: nothing may be written until they are.
-    for (const auto& [target, stuck] : stuck_) {
-        const std::string name = BaseName(target);
-        throw Failure(storetexts::SaveFailed(name, FolderOf(target), stuck.error,
-                                             "Cannot create file " + name));
+    SaveLook look = LookAtFiles(lesson, disk, report.notices);
+    SavePlan plan = PlanSave(levels, disk, look);
+    RefuseUnwritable(plan.changes);
+    Committed committed;
+    if (!plan.changes.empty()) {
+        // One token names the commit: its temporary files and its journal.
+        const std::string token = ops_->RandomToken();
+        committed = MakeNewFiles(plan.changes, token) ? CommitByRenames(lesson, plan.changes, look.now, token)
+                                                       : CommitInPlace(lesson, plan.changes, look.now);
+    }
+    if (committed.raced) {
+        raced = true;
+        return report;
+    }
+    RecordSave(look, plan, levels, disk, committed.failure.has_value());
+    report.mergedOutsideChanges = look.changedOutside;
+    if (committed.failure)
+        throw *committed.failure;
+    RememberFolder(lesson, std::move(look.listing), report.notices.empty());
+    return report;
+}
+
+Failure LessonFiles::SaveStepFailure(const Change& change, storetexts::SaveStep step, int error) const
+{
+    return Failure(storetexts::SaveStepFailed(step, change.name, shownFolder_, error));
+}
+
+LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& disk,
+                                               std::vector<std::string>& notices)
+{
+    SaveLook look;
+    // The folder's names: those of the last look while it is known (see
+    // listed_) and every level file is as last seen, else listed afresh,
+    // with recovery.
+    bool known = KnowsFolder(lesson, disk);
+    if (known)
+        look.listing = std::move(listed_->names);
+    listed_.reset();
+    for (;;) {
+        if (!known) {
+            look.listing = ops_->ListFolder(folder_);
+            notices = Recover(lesson, look.listing);
+            // The new files of a crashed save that cannot be put in place hold
+            // words that are nowhere else: nothing may be written until they are.
+            for (const auto& [target, stuck] : stuck_)
+                throw Failure(storetexts::SaveStepFailed(storetexts::SaveStep::Finish, BaseName(target),
+                                                         FolderOf(target), stuck.error));
+        }
+        look.names = FindNames(lesson, look.listing);
+        for (int i = 0; i < LevelCount; ++i)
+            look.seen[i] = look.names[i].clash.empty() ? StillAsRecorded(look.names[i].name, disk[i]) : std::nullopt;
+        if (!known || std::all_of(look.seen.begin(), look.seen.end(), [](const auto& info) { return info.has_value(); }))
+            break;
+        known = false;
     }
 
     // The files as they are now, compared with what was last read or written.
-    const auto names = FindNames(lesson, listing);
-    std::array<LevelOnDisk, LevelCount> now;
-    bool changedOutside = false;
-    bool turnedProtected = false;
     for (int i = 0; i < LevelCount; ++i) {
-        now[i] = ReadOne(names[i], nullptr, &disk[i]);
+        LevelOnDisk& now = look.now[i];
+        now = look.seen[i] ? disk[i] : ReadOne(look.names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
-        if (now[i].state == LevelOnDisk::State::Protected) {
+        if (now.state == LevelOnDisk::State::Protected) {
             // A level read before that cannot be read now (rewritten with
             // characters the program cannot hold, a second name beside it):
             // its words stay in its file, so none of them may be written
-            // anywhere else. The merge below sees it as a level emptied on
-            // disk, which drops every move out of it.
+            // anywhere else. The merge sees it as a level emptied on disk,
+            // which drops every move out of it.
             if (before.state != LevelOnDisk::State::Protected) {
-                turnedProtected = true;
-                report.notices.push_back(now[i].problem);
+                look.turnedProtected = true;
+                notices.push_back(now.problem);
             }
             continue;
         }
-        const bool same = now[i].state == before.state && now[i].name == before.name &&
-                          now[i].bytes == before.bytes;
-        changedOutside = changedOutside || !same;
+        const bool same = now.state == before.state && now.name == before.name && now.bytes == before.bytes;
+        look.changedOutside = look.changedOutside || !same;
     }
+    return look;
+}
 
+LessonFiles::SavePlan LessonFiles::PlanSave(const LessonLists& levels, const LessonOnDisk& disk, SaveLook& look)
+{
+    SavePlan plan;
+    LessonOnDisk& now = look.now;
     // What each file is to hold: the lists in memory, or, where another
     // program changed the files, both changes merged.
-    LessonLists merged;
-    const LessonLists* planned = &levels;
-    const bool merging = changedOutside || turnedProtected;
-    if (merging) {
+    plan.merging = look.changedOutside || look.turnedProtected;
+    if (plan.merging) {
         const auto listsOf = [](const LessonOnDisk& files) {
             LessonLists lists;
             for (int i = 0; i < LevelCount; ++i)
@@ -875,15 +1009,13 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
                     lists[i] = ParseLevelText(DecodeLevelBytes(files[i].bytes).text);
             return lists;
         };
-        merged = MergeLesson(listsOf(disk), listsOf(now), levels);
-        planned = &merged;
+        plan.merged = MergeLesson(listsOf(disk), listsOf(now), levels);
     }
+    const LessonLists& planned = plan.merging ? plan.merged : levels;
 
-    std::vector<Change> changes;
-    std::array<std::optional<LevelList>, LevelCount> readBack;
     std::optional<TextEncoding> lessonEncoding;  // looked for only when needed
     for (int i = 0; i < LevelCount; ++i) {
-        const LevelList& list = (*planned)[i];
+        const LevelList& list = planned[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
             if (list.empty())
                 continue;  // leave the file that we could not read alone
@@ -901,7 +1033,7 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         if (!ReadsBackAs(list, bytes)) {
             // An entry holding a line break or a NUL would come back as other
             // entries: the list becomes what the file will read back as.
-            readBack[i] = ParseLevelText(bytes);
+            plan.readBack[i] = ParseLevelText(bytes);
         }
         // Words whose Windows-1252 bytes read as UTF-8 or start like a byte
         // order mark ("Ã©", "ÿþ") would come back changed: such a file is
@@ -918,243 +1050,252 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
         }
         Change change;
         change.level = i + 1;
-        change.name = names[i].name;
+        change.name = look.names[i].name;
         change.exists = now[i].state == LevelOnDisk::State::Read;
         const std::string path = folder_ + '/' + change.name;
         change.target = path;
-        if (const auto link = ops_->Lstat(path); link && link->kind == FileKind::Link) {
+        change.info = look.seen[i];  // a regular file, not a link
+        const auto link = look.seen[i] ? std::nullopt : ops_->Lstat(path);
+        if (link && link->kind == FileKind::Link) {
             change.target = ops_->ResolvedPath(path);
             if (change.target.empty())
                 change.target = path;
         }
         change.bytes = std::move(bytes);
         now[i].encoding = encoding;
-        changes.push_back(std::move(change));
+        plan.changes.push_back(std::move(change));
     }
+    return plan;
+}
 
-    const auto fail = [&](const Change& change, int error, bool created) {
-        return Failure(storetexts::SaveFailed(change.name, shownFolder_, error,
-                                              created ? "Cannot create file " + change.name
-                                                      : std::string("Stream write error")));
+void LessonFiles::RefuseUnwritable(const std::vector<Change>& changes)
+{
+    // A file of the user's with the owner's write bit needs no asking: the
+    // system would say yes (a read-only file system refuses the new files).
+    const std::uint32_t user = ops_->UserId();
+    const auto ownWritable = [&](const Change& change) {
+        return change.info && change.info->uid == user && (change.info->mode & 0200);
     };
-    const auto isCreateError = [](int error) {
-        return error != ENOSPC && error != EDQUOT && error != EIO && error != EFBIG;
-    };
-    // Whether a target is still as this save found it: by its identity, size
-    // and times where known, else by its bytes.
-    const auto unchanged = [&](const Change& change) {
-        const LevelOnDisk& found = now[change.level - 1];
-        int error = 0;
-        if (!change.exists)
-            return !ops_->Lstat(change.target, &error) && error == ENOENT;
-        if (found.stamp) {
-            const auto info = ops_->Stat(change.target);
-            return info && SameStamp(*info, *found.stamp);
-        }
-        const FileRead read = ops_->ReadAll(change.target);
-        return read.status == ReadStatus::Read && read.bytes == found.bytes;
-    };
-
     for (const auto& change : changes)
-        if (const int error = change.exists ? ops_->CheckWritable(change.target) : 0)
-            throw fail(change, error, true);
+        if (const int error = change.exists && !ownWritable(change) ? ops_->CheckWritable(change.target) : 0)
+            throw SaveStepFailure(change, storetexts::SaveStep::CheckWritable, error);
+}
 
-    int renameFailure = 0;
-    const Change* failedChange = nullptr;
-    if (!changes.empty()) {
-        // 1. New bytes into temporary files beside their targets.
-        const std::uint32_t newMode = NewFileMode();
-        bool inPlace = false;
-        // One token names the commit: its temporary files and its journal.
-        const std::string token = ops_->RandomToken();
-        std::size_t made = 0;
-        for (; made < changes.size(); ++made) {
-            Change& change = changes[made];
-            change.temp = FolderOf(change.target) + "/." + BaseName(change.target) + "." + token + ".new";
-            std::uint32_t mode = newMode;
-            std::optional<std::uint32_t> gid;
-            if (const auto info = ops_->Stat(change.target)) {
-                mode = info->mode & 0777;
-                gid = info->gid;  // kept where the user may set it
-            }
-            const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true);
-            if (error == 0)
-                continue;
-            const bool folderClosed = error == EACCES || error == EPERM;
-            const bool allExist = std::all_of(changes.begin(), changes.end(),
-                                              [](const Change& c) { return c.exists; });
-            if (folderClosed && allExist && !stateFolder_.empty()) {
-                inPlace = true;
-                break;
-            }
-            for (std::size_t j = 0; j < made; ++j)
-                ops_->Remove(changes[j].temp);
-            throw fail(change, error, isCreateError(error));
+bool LessonFiles::TargetUnchanged(const Change& change, const LevelOnDisk& found)
+{
+    // By its identity, size and times where known, else by its bytes.
+    int error = 0;
+    if (!change.exists)
+        return !ops_->Lstat(change.target, &error) && error == ENOENT;
+    if (found.stamp) {
+        const auto info = ops_->Stat(change.target);
+        return info && SameStamp(*info, *found.stamp);
+    }
+    const FileRead read = ops_->ReadAll(change.target);
+    return read.status == ReadStatus::Read && read.bytes == found.bytes;
+}
+
+bool LessonFiles::MakeNewFiles(std::vector<Change>& changes, const std::string& token)
+{
+    const std::uint32_t newMode = NewFileMode();
+    for (std::size_t made = 0; made < changes.size(); ++made) {
+        Change& change = changes[made];
+        change.temp = savenames::TempPath(change.target, token);
+        std::uint32_t mode = newMode;
+        std::optional<std::uint32_t> gid;
+        if (const auto info = change.info ? change.info : ops_->Stat(change.target)) {
+            mode = info->mode & 0777;
+            gid = info->gid;  // kept where the user may set it
         }
+        const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true);
+        if (error == 0)
+            continue;
+        for (std::size_t j = 0; j < made; ++j)
+            ops_->Remove(changes[j].temp);
+        const bool folderClosed = error == EACCES || error == EPERM;
+        const bool allExist = std::all_of(changes.begin(), changes.end(), [](const Change& c) { return c.exists; });
+        if (folderClosed && allExist && !stateFolder_.empty())
+            return false;
+        throw SaveStepFailure(change, storetexts::SaveStep::NewFile, error);
+    }
+    return true;
+}
 
-        Journal journal;
-        journal.sequence = NextSequence();
-        journal.lesson = lesson;
-        for (const auto& change : changes) {
-            JournalEntry entry;
-            entry.kind = inPlace ? JournalEntry::Kind::Data : JournalEntry::Kind::Rename;
-            entry.level = change.level;
-            entry.target = change.target;
-            entry.size = change.bytes.size();
-            entry.checksum = Checksum(change.bytes);
-            const std::string& prior = now[change.level - 1].bytes;
-            entry.priorKnown = true;
-            entry.priorExists = change.exists;
-            if (change.exists) {
-                entry.priorSize = prior.size();
-                entry.priorChecksum = Checksum(prior);
-            }
-            if (inPlace) {
-                entry.data = change.bytes;
-                entry.prior = prior;
-            } else {
-                entry.temp = change.temp;
-            }
-            journal.entries.push_back(std::move(entry));
+Journal LessonFiles::JournalOf(int lesson, const std::vector<Change>& changes, const LessonOnDisk& now, bool withBytes)
+{
+    Journal journal;
+    journal.sequence = NextSequence();
+    journal.lesson = lesson;
+    for (const auto& change : changes) {
+        JournalEntry entry;
+        entry.kind = withBytes ? JournalEntry::Kind::Data : JournalEntry::Kind::Rename;
+        entry.level = change.level;
+        entry.target = change.target;
+        entry.size = change.bytes.size();
+        entry.checksum = Checksum(change.bytes);
+        const std::string& prior = now[change.level - 1].bytes;
+        entry.priorKnown = true;
+        entry.priorExists = change.exists;
+        if (change.exists) {
+            entry.priorSize = prior.size();
+            entry.priorChecksum = Checksum(prior);
         }
+        if (withBytes) {
+            entry.data = change.bytes;
+            entry.prior = prior;
+        } else {
+            entry.temp = change.temp;
+        }
+        journal.entries.push_back(std::move(entry));
+    }
+    return journal;
+}
 
-        if (inPlace) {
-            for (std::size_t j = 0; j < made; ++j)
-                ops_->Remove(changes[j].temp);
-            // The folder takes no new files: the journal carries the bytes and
-            // lives in the user's state folder; the files are rewritten in place.
-            const std::string path = stateFolder_ + '/' + StateJournalPrefix(lesson) +
-                                     ops_->RandomToken() + ".journal";
-            int error = ops_->MakeFolders(stateFolder_);
-            if (!error)
-                error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
-            if (!error)
-                error = ops_->SyncFolder(stateFolder_);
-            if (error) {
-                ops_->Remove(path);
-                throw Failure(storetexts::SaveFailed(BaseName(path), stateFolder_, error,
-                                                     "Cannot create file " + BaseName(path)));
-            }
-            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
-                ops_->Remove(path);
-                ops_->SyncFolder(stateFolder_);
-                raced = true;
-                return report;
-            }
-            // Files that grow first: on a full disk it is they that fail, and
-            // putting back a file that grew only shrinks it again.
-            std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
-                return a.bytes.size() > now[a.level - 1].bytes.size() &&
-                       b.bytes.size() <= now[b.level - 1].bytes.size();
-            });
-            for (std::size_t done = 0; done < changes.size(); ++done) {
-                const int written = ops_->OverwriteFile(changes[done].target, changes[done].bytes, true);
-                if (!written)
-                    continue;
-                // Put back what was rewritten (the failed file too: it may
-                // be cut short), so that the lesson is as before and the
-                // journal can go: nothing is ever rewritten from it later,
-                // over an edit made once there is room again. Where that
-                // fails too, the journal stays and the next read finishes
-                // the save.
-                bool putBack = true;
-                for (std::size_t j = 0; j <= done; ++j)
-                    putBack = ops_->OverwriteFile(changes[j].target, now[changes[j].level - 1].bytes, true) == 0 &&
-                              putBack;
-                if (putBack) {
-                    ops_->Remove(path);
-                    ops_->SyncFolder(stateFolder_);
-                }
-                throw fail(changes[done], written, false);
-            }
+int LessonFiles::WriteJournalInName(const Journal& journal, const std::string& token, std::string& path)
+{
+    const std::string name = JournalName(journal, token);  // empty where too long
+    if (name.empty())
+        return ENAMETOOLONG;
+    path = folder_ + '/' + name;
+    return ops_->CreateFile(path, {}, 0600, std::nullopt, false);
+}
+
+int LessonFiles::WriteJournalFile(int lesson, const Journal& journal, const std::string& token, std::string& path)
+{
+    path = savenames::JournalFilePath(folder_, lesson, token);
+    return ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+}
+
+LessonFiles::Committed LessonFiles::CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
+                                                    const std::string& token)
+{
+    // 2. The journal, 3. one folder sync for it, the temporary files and the
+    // previous save's renames, 4. the previous journal goes.
+    const Journal journal = JournalOf(lesson, changes, now, false);
+    std::set<std::string> folders{folder_};
+    for (const auto& change : changes)
+        folders.insert(FolderOf(change.temp));
+    for (const auto& pending : pending_)
+        folders.insert(pending.folders.begin(), pending.folders.end());
+    std::string path;
+    int error = ENAMETOOLONG;
+    if (std::all_of(changes.begin(), changes.end(), [&](const Change& c) { return FolderOf(c.temp) == folder_; }))
+        error = WriteJournalInName(journal, token, path);
+    // Links into other folders, or names too long for this file system
+    // (some allow only 143 bytes): a journal with contents.
+    if (error == ENAMETOOLONG)
+        error = WriteJournalFile(lesson, journal, token, path);
+    storetexts::SaveStep step = storetexts::SaveStep::Journal;
+    for (const auto& folder : folders)
+        if (!error) {
+            step = storetexts::SaveStep::FolderSync;
+            error = ops_->SyncFolder(folder);
+        }
+    if (error) {
+        ops_->Remove(path);
+        for (const auto& change : changes)
+            ops_->Remove(change.temp);
+        throw SaveStepFailure(changes.front(), step, error);
+    }
+    for (const auto& pending : pending_)
+        ops_->Remove(pending.journal);
+    pending_.clear();
+    // The last look before the renames: a level that another program
+    // changed since this save read it is merged again, never renamed over.
+    if (!std::all_of(changes.begin(), changes.end(),
+                     [&](const Change& c) { return TargetUnchanged(c, now[c.level - 1]); })) {
+        ops_->Remove(path);
+        for (const auto& change : changes)
+            ops_->Remove(change.temp);
+        return {true, std::nullopt};
+    }
+    pending_.push_back({path, {folders.begin(), folders.end()}});
+    // 5. The renames; made durable by the next save's folder sync.
+    for (const auto& change : changes) {
+        if (const int renamed = ops_->Rename(change.temp, change.target)) {
+            // The journal stays and the next read finishes the save: it
+            // counts as made, and memory shows the new lesson.
+            pending_.clear();
+            return {false, SaveStepFailure(change, storetexts::SaveStep::Rename, renamed)};
+        }
+    }
+    return {};
+}
+
+LessonFiles::Committed LessonFiles::CommitInPlace(int lesson, std::vector<Change>& changes, const LessonOnDisk& now)
+{
+    // The folder takes no new files: the journal carries the bytes and
+    // lives in the user's state folder; the files are rewritten in place.
+    const Journal journal = JournalOf(lesson, changes, now, true);
+    const std::string path = savenames::StateJournalPath(stateFolder_, shownFolder_, lesson, ops_->RandomToken());
+    int error = ops_->MakeFolders(stateFolder_);
+    if (!error)
+        error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
+    if (!error)
+        error = ops_->SyncFolder(stateFolder_);
+    if (error) {
+        ops_->Remove(path);
+        throw Failure(storetexts::SaveStepFailed(storetexts::SaveStep::StateJournal, BaseName(path), stateFolder_,
+                                                 error));
+    }
+    if (!std::all_of(changes.begin(), changes.end(),
+                     [&](const Change& c) { return TargetUnchanged(c, now[c.level - 1]); })) {
+        ops_->Remove(path);
+        ops_->SyncFolder(stateFolder_);
+        return {true, std::nullopt};
+    }
+    // Files that grow first: on a full disk it is they that fail, and
+    // putting back a file that grew only shrinks it again.
+    std::stable_sort(changes.begin(), changes.end(), [&](const Change& a, const Change& b) {
+        return a.bytes.size() > now[a.level - 1].bytes.size() && b.bytes.size() <= now[b.level - 1].bytes.size();
+    });
+    for (std::size_t done = 0; done < changes.size(); ++done) {
+        const int written = ops_->OverwriteFile(changes[done].target, changes[done].bytes, true);
+        if (!written)
+            continue;
+        // Put back what was rewritten (the failed file too: it may be cut
+        // short), so that the lesson is as before and the journal can go:
+        // nothing is ever rewritten from it later, over an edit made once
+        // there is room again. Where that fails too, the journal stays and
+        // the next read finishes the save.
+        bool putBack = true;
+        for (std::size_t j = 0; j <= done; ++j)
+            putBack = ops_->OverwriteFile(changes[j].target, now[changes[j].level - 1].bytes, true) == 0 && putBack;
+        if (putBack) {
             ops_->Remove(path);
             ops_->SyncFolder(stateFolder_);
-        } else {
-            // 2. The journal, 3. one folder sync for it, the temporary files and
-            // the previous save's renames, 4. the previous journal goes.
-            std::set<std::string> folders{folder_};
-            for (const auto& change : changes)
-                folders.insert(FolderOf(change.temp));
-            for (const auto& pending : pending_)
-                folders.insert(pending.folders.begin(), pending.folders.end());
-            std::string path;
-            int error = ENAMETOOLONG;
-            const std::string name = JournalName(journal, token);  // empty where too long
-            if (!name.empty() && std::all_of(changes.begin(), changes.end(),
-                                             [&](const Change& c) { return FolderOf(c.temp) == folder_; })) {
-                path = folder_ + '/' + name;
-                error = ops_->CreateFile(path, {}, 0600, std::nullopt, false);
-            }
-            if (error == ENAMETOOLONG) {
-                // Links into other folders, or names too long for this file
-                // system (some allow only 143 bytes): a journal with contents.
-                path = folder_ + '/' + JournalPrefix(lesson) + token + ".journal";
-                error = ops_->CreateFile(path, FormatJournal(journal), 0600, std::nullopt, true);
-            }
-            for (const auto& folder : folders)
-                if (!error)
-                    error = ops_->SyncFolder(folder);
-            if (error) {
-                ops_->Remove(path);
-                for (const auto& change : changes)
-                    ops_->Remove(change.temp);
-                throw fail(changes.front(), error, isCreateError(error));
-            }
-            for (const auto& pending : pending_)
-                ops_->Remove(pending.journal);
-            pending_.clear();
-            // The last look before the renames: a level that another program
-            // changed since this save read it is merged again, never renamed over.
-            if (!std::all_of(changes.begin(), changes.end(), unchanged)) {
-                ops_->Remove(path);
-                for (const auto& change : changes)
-                    ops_->Remove(change.temp);
-                raced = true;
-                return report;
-            }
-            pending_.push_back({path, {folders.begin(), folders.end()}});
-            // 5. The renames; made durable by the next save's folder sync.
-            for (const auto& change : changes) {
-                if (const int renamed = ops_->Rename(change.temp, change.target)) {
-                    // The journal stays and the next read finishes the save:
-                    // it counts as made, and memory shows the new lesson.
-                    pending_.clear();
-                    renameFailure = renamed;
-                    failedChange = &change;
-                    break;
-                }
-            }
         }
+        throw SaveStepFailure(changes[done], storetexts::SaveStep::Rewrite, written);
     }
+    ops_->Remove(path);
+    ops_->SyncFolder(stateFolder_);
+    return {};
+}
 
+void LessonFiles::RecordSave(SaveLook& look, SavePlan& plan, LessonLists& levels, LessonOnDisk& disk, bool failed)
+{
     // Memory and the record of the disk now agree with the files.
-    std::optional<Failure> failure;
-    if (failedChange)
-        failure = fail(*failedChange, renameFailure, true);
-    for (auto& change : changes) {
-        LevelOnDisk& file = now[change.level - 1];
+    for (auto& change : plan.changes) {
+        LevelOnDisk& file = look.now[change.level - 1];
         file.state = LevelOnDisk::State::Read;
         file.crLf = file.encoding != TextEncoding::Utf16LeBom && file.encoding != TextEncoding::Utf16BeBom;
         file.bytes = std::move(change.bytes);
         file.stamp.reset();
-        if (!failure)
+        if (!failed)
             file.stamp = ops_->Stat(folder_ + '/' + change.name);
     }
-    LessonLists& lists = merging ? merged : levels;
+    LessonLists& lists = plan.merging ? plan.merged : levels;
     for (int i = 0; i < LevelCount; ++i)
-        if (readBack[i])
-            lists[i] = std::move(*readBack[i]);
+        if (plan.readBack[i])
+            lists[i] = std::move(*plan.readBack[i]);
     for (int i = 0; i < LevelCount; ++i) {
-        if (now[i].state == LevelOnDisk::State::Protected && disk[i].state == LevelOnDisk::State::Protected)
-            now[i].problem = disk[i].problem;
-        disk[i] = std::move(now[i]);
+        LevelOnDisk& now = look.now[i];
+        if (now.state == LevelOnDisk::State::Protected && disk[i].state == LevelOnDisk::State::Protected)
+            now.problem = disk[i].problem;
+        disk[i] = std::move(now);
     }
-    if (merging)
-        levels = std::move(merged);
-    report.mergedOutsideChanges = changedOutside;
-    if (failure)
-        throw *failure;
-    return report;
+    if (plan.merging)
+        levels = std::move(plan.merged);
 }
 
 }  // namespace qe

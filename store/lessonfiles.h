@@ -33,7 +33,10 @@
 //
 // An answer that moves one word changes two files: 3 syncs in all.
 //
-// Recovery, run before a lesson is read or written, takes every journal of
+// Recovery, run whenever a lesson is read (and before a save, or a read
+// again after one, unless this copy holds the folder's lock and its last
+// look found nothing to recover: nobody else leaves anything there then, and
+// it knows what it left itself), takes every journal of
 // the lesson that is a regular file owned by the user, with a valid name or a
 // valid checksum, oldest first (journals of others, links and torn journals
 // are never acted on). A journal is made after its temporary files were
@@ -69,7 +72,8 @@
 
 // Where the folder takes no new files but the level files are writable (or a
 // link's target folder does not), the journal holds the new bytes themselves
-// and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels);
+// and lives in the user's state folder ($XDG_STATE_HOME/quillex-engels/journals,
+// else ~/.local/state/quillex-engels/journals; see savenames.h);
 // after the journal and its folder are synced, the files are rewritten in
 // place (those that grow first) and synced, and the journal is removed and
 // its folder synced. When a rewrite fails, the files already rewritten and
@@ -86,14 +90,18 @@
 // files share (UTF-8, with a byte order mark where they have one), else
 // Windows-1252.
 //
-// Reading keeps, per level, the bytes as read; a save first compares the
-// files on disk with them. Files changed by another program since are merged
+// Reading keeps, per level, the bytes as read; a save first looks at the
+// files on disk (one lstat each): a file whose identity, size and times are
+// as last read or written holds those bytes, any other is read and compared
+// with them. Files changed by another program since are merged
 // (see lessonmerge.h): their words stay as on disk, the moves and additions
 // made in memory go on top.
 #pragma once
 
 #include "store/entry.h"
+#include "store/failure.h"
 #include "store/fileops.h"
+#include "store/storetexts.h"
 #include "store/textencoding.h"
 
 #include <array>
@@ -107,6 +115,7 @@
 namespace qe {
 
 struct Journal;
+struct JournalEntry;
 struct NamedJournal;
 
 using LessonLists = std::array<LevelList, LevelCount>;
@@ -179,7 +188,7 @@ class LessonFiles {
 public:
     // folder: where the level files live (the working directory in the program).
     // stateFolder: where a journal goes when `folder` takes no new files
-    // (default: $XDG_STATE_HOME/quillex-engels).
+    // (default: $XDG_STATE_HOME/quillex-engels/journals, see savenames.h).
     explicit LessonFiles(std::string folder = ".", FileOps* ops = nullptr,
                          std::string stateFolder = {});
 
@@ -229,9 +238,45 @@ private:
         std::string clash;  // a second name for the same level, if any
     };
 
+    // The save, by its steps (see the section map of lessonfiles.cpp).
+    struct Change;
+    struct SaveLook;
+    struct SavePlan;
+    struct Committed;
     // One try of WriteLesson; `raced` when a target changed meanwhile: then
     // nothing is written and the arguments are as they were.
     SaveReport WriteOnce(int lesson, LessonLists& levels, LessonOnDisk& disk, bool& raced);
+    // Look: the folder's names (with recovery where needed) and each level
+    // file as it is now, against `disk`; notices for the user.
+    SaveLook LookAtFiles(int lesson, const LessonOnDisk& disk, std::vector<std::string>& notices);
+    // Plan: the merge where the files changed, the encoding and bytes of
+    // each level, the files whose bytes change. Throws where a protected
+    // level would have to be written.
+    SavePlan PlanSave(const LessonLists& levels, const LessonOnDisk& disk, SaveLook& look);
+    // Throws where a level file to be replaced is read-only.
+    void RefuseUnwritable(const std::vector<Change>& changes);
+    // Commit, step 1: the new bytes into temporary files beside their
+    // targets. False where the folder takes no new files but every target
+    // exists and a state folder is at hand: then the commit goes in place,
+    // and nothing of this step is left.
+    bool MakeNewFiles(std::vector<Change>& changes, const std::string& token);
+    Journal JournalOf(int lesson, const std::vector<Change>& changes, const LessonOnDisk& now, bool withBytes);
+    // The save strategies. By renames, its journal kept in its name (an
+    // empty file, see journal.h) or, where that cannot be, in a file with
+    // contents; or, where the folder takes no new files, in place, from a
+    // journal with the bytes in the state folder. Each throws a failure of
+    // the step that failed, with the files as they were; only a failed
+    // rename is returned instead, as the save then counts as made.
+    Committed CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
+                              const std::string& token);
+    int WriteJournalInName(const Journal& journal, const std::string& token, std::string& path);
+    int WriteJournalFile(int lesson, const Journal& journal, const std::string& token, std::string& path);
+    Committed CommitInPlace(int lesson, std::vector<Change>& changes, const LessonOnDisk& now);
+    // The last look at a target before it is replaced: still as `found`?
+    bool TargetUnchanged(const Change& change, const LevelOnDisk& found);
+    // Record: the lists and the record of the disk after the commit.
+    void RecordSave(SaveLook& look, SavePlan& plan, LessonLists& levels, LessonOnDisk& disk, bool failed);
+    Failure SaveStepFailure(const Change& change, storetexts::SaveStep step, int error) const;
     // Finishes or undoes interrupted saves of `lesson` (see the top of this
     // file); returns notices for anything it had to leave alone. `names`: the
     // folder's listing, brought up to date when recovery changed it.
@@ -243,12 +288,29 @@ private:
     LevelOnDisk ReadOne(const NameFound& found, LevelList* entries, const LevelOnDisk* known = nullptr);
     // Fills in the paths of a journal kept in its name, from the folder's listing.
     void ResolveNamedJournal(NamedJournal& named, const std::vector<std::string>& names) const;
+    // Finishes or undoes the save of one journal (see the top of this file);
+    // false where something had to stay, said in `notices`.
     bool ApplyJournal(const std::string& path, const Journal& journal,
                       std::vector<std::string>& notices);
-    std::string StateJournalPrefix(int lesson) const;
+    // A journal with the bytes (the save in place): rewrites what it can.
+    bool ApplyBytesJournal(const std::string& path, const Journal& journal,
+                           std::vector<std::string>& notices);
+    // A journal of renames: the commit took place (renamed) or not (undone).
+    bool ApplyRenamesJournal(const std::string& path, const Journal& journal,
+                             std::vector<std::string>& notices);
+    // Replaces the temporary file of `entry` with `bytes` (merged words), durably.
+    int ReplaceNewFile(const JournalEntry& entry, const std::string& bytes);
     // Whether recovery may act on a leftover in `folder` (see FolderGuard).
     bool MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const;
     std::uint64_t NextSequence();
+    // Whether a save or a read again of `lesson` may use the names of
+    // listed_ instead of listing the folder and recovering (see listed_).
+    bool KnowsFolder(int lesson, const LessonOnDisk& disk) const;
+    // The level file `name` without reading it, where it is still the regular
+    // file that `record` last saw (identity, size and times): its lstat.
+    std::optional<FileInfo> StillAsRecorded(const std::string& name, const LevelOnDisk& record);
+    // Keeps `names` in listed_ where the look that found them allows it.
+    void RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing);
 
     std::string folder_;
     std::string shownFolder_;  // absolute, for messages
@@ -263,6 +325,18 @@ private:
     std::map<std::string, Stuck> stuck_;  // target -> new file of a save that cannot be finished
     std::uint64_t lastSequence_ = 0;
     FolderGuard guard_;
+    // The folder's names as the last read or save of a lesson found them,
+    // kept while this copy holds the folder's lock and that look left nothing
+    // to recover, report or finish: no other copy leaves anything to recover
+    // there then, and this one knows what it left itself. A save or a read
+    // again uses them as long as every level file is the one last read or
+    // written (one lstat each); any other finding lists the folder and
+    // recovers, as reading the lesson always does.
+    struct Listed {
+        int lesson = 0;
+        std::vector<std::string> names;
+    };
+    std::optional<Listed> listed_;
 };
 
 }  // namespace qe

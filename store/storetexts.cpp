@@ -131,6 +131,29 @@ std::string SaveFailed(const std::string& name, const std::string& folder, int e
            "). " + advice.whatToDo + ". Je woorden blijven bewaard zolang het programma open is";
 }
 
+std::string SaveStepFailed(SaveStep step, const std::string& name, const std::string& folder, int error)
+{
+    // Where bytes were being written, a full disk or an I/O error is a write error.
+    const bool full = error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
+    bool writing = false;
+    switch (step) {
+    case SaveStep::NewFile:
+    case SaveStep::Journal:
+    case SaveStep::FolderSync:
+        writing = full;
+        break;
+    case SaveStep::Rewrite:
+        writing = true;
+        break;
+    case SaveStep::CheckWritable:
+    case SaveStep::Rename:
+    case SaveStep::StateJournal:
+    case SaveStep::Finish:
+        break;
+    }
+    return SaveFailed(name, folder, error, writing ? std::string("Stream write error") : "Cannot create file " + name);
+}
+
 std::string KeepsChanging(const std::string& folder)
 {
     return "De les in de map " + folder +

@@ -31,6 +31,23 @@ std::string SaveRefusedForProtected(const std::string& name, const std::string& 
 std::string SaveFailed(const std::string& name, const std::string& folder, int error,
                        const std::string& platformText);
 
+// The steps of a save, each failing with its own text: the advice comes
+// from the error; the part in brackets is the old program's wording for the
+// step, "Cannot create file 1-1.enn" where a file could not be made or put
+// in place, "Stream write error" where its bytes could not be written.
+enum class SaveStep {
+    CheckWritable,  // the level file is read-only
+    NewFile,        // its new bytes into a temporary file beside it
+    Journal,        // the journal of the commit, beside the level files
+    FolderSync,     // the folder sync that makes them durable
+    Rename,         // a temporary file put in place of its level file
+    Rewrite,        // a level file rewritten in place (the folder takes no new files)
+    StateJournal,   // the journal with the bytes, in the state folder
+    Finish,         // an interrupted save's file put in place by recovery
+};
+// `name`: the level file (for StateJournal, the journal), in `folder`.
+std::string SaveStepFailed(SaveStep step, const std::string& name, const std::string& folder, int error);
+
 // A save given up because another program kept changing the lesson's files.
 std::string KeepsChanging(const std::string& folder);
 // A note for the log, once a run: the file system cannot sync a folder (an

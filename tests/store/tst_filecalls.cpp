@@ -1,11 +1,14 @@
 // The real file layer, watched from below: every call the lesson store and
 // the rescue make to the system (open and its flags, fsync, rename, unlink,
-// fchmod, fchown) is recorded through the linker's --wrap (see
-// CMakeLists.txt), and checked against the order promised at the top of
-// store/lessonfiles.h. The crash-state explorer trusts this layer; this test
-// is what would see it make a file without its fsync, a folder sync that
-// does nothing, a creation that follows a link or is not exclusive, a
-// rewritten file that loses its mode or group, or a rescue left unsynced.
+// fchmod, fchown; and the looks, reads and writes: stat, lstat, fstat,
+// access, opendir, read, write, close) is recorded through the linker's
+// --wrap (see CMakeLists.txt), and checked against the order promised at the
+// top of store/lessonfiles.h. The crash-state explorer trusts this layer;
+// this test is what would see it make a file without its fsync, a folder
+// sync that does nothing, a creation that follows a link or is not
+// exclusive, a rewritten file that loses its mode or group, or a rescue left
+// unsynced; and, call by call, what one answer costs on a network share,
+// where each call may be a round trip to the server.
 #include "platform/rescue.h"
 #include "drill/drillstate.h"
 #include "store/journal.h"
@@ -18,8 +21,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +38,7 @@ using qe::test::WriteBytes;
 namespace {
 
 struct Call {
-    std::string what;  // open, fsync, rename, unlink, fchmod, fchown
+    std::string what;  // open, fsync, rename, unlink, fchmod, fchown, stat, lstat, fstat, access, opendir, read, write, close
     std::string path;  // absolute; for fsync and fchmod/fchown the file the descriptor is open on
     std::string to;    // rename
     int flags = 0;     // open
@@ -66,6 +71,14 @@ int __real_renameat2(int fromDir, const char* from, int toDir, const char* to, u
 int __real_unlink(const char* path);
 int __real_fchmod(int fd, mode_t mode);
 int __real_fchown(int fd, uid_t uid, gid_t gid);
+int __real_stat(const char* path, struct stat* info);
+int __real_lstat(const char* path, struct stat* info);
+int __real_fstat(int fd, struct stat* info);
+int __real_access(const char* path, int how);
+DIR* __real_opendir(const char* path);
+ssize_t __real_read(int fd, void* buffer, size_t size);
+ssize_t __real_write(int fd, const void* buffer, size_t size);
+int __real_close(int fd);
 
 int __wrap_open(const char* path, int flags, ...)
 {
@@ -111,6 +124,46 @@ int __wrap_fchown(int fd, uid_t uid, gid_t gid)
     Record({"fchown", PathOf(fd), {}, 0, static_cast<unsigned>(gid)});
     return __real_fchown(fd, uid, gid);
 }
+int __wrap_stat(const char* path, struct stat* info)
+{
+    Record({"stat", path});
+    return __real_stat(path, info);
+}
+int __wrap_lstat(const char* path, struct stat* info)
+{
+    Record({"lstat", path});
+    return __real_lstat(path, info);
+}
+int __wrap_fstat(int fd, struct stat* info)
+{
+    Record({"fstat", PathOf(fd)});
+    return __real_fstat(fd, info);
+}
+int __wrap_access(const char* path, int how)
+{
+    Record({"access", path});
+    return __real_access(path, how);
+}
+DIR* __wrap_opendir(const char* path)
+{
+    Record({"opendir", path});
+    return __real_opendir(path);
+}
+ssize_t __wrap_read(int fd, void* buffer, size_t size)
+{
+    Record({"read", PathOf(fd)});
+    return __real_read(fd, buffer, size);
+}
+ssize_t __wrap_write(int fd, const void* buffer, size_t size)
+{
+    Record({"write", PathOf(fd)});
+    return __real_write(fd, buffer, size);
+}
+int __wrap_close(int fd)
+{
+    Record({"close", PathOf(fd)});
+    return __real_close(fd);
+}
 }
 
 namespace {
@@ -138,6 +191,8 @@ struct Run {
     std::string folder;  // the lesson folder (or the rescue root)
     std::string state;   // the state folder
     unsigned gid = 0;    // the group of the level files
+    // The mode and group of the two level files the answer changed, afterwards.
+    std::vector<std::pair<unsigned, unsigned>> changed;
 };
 
 // The index of the first call matching, from `from` on, or calls.size().
@@ -158,40 +213,76 @@ std::string Shown(const Run& run)
     return text;
 }
 
-// Level 1 "a/b c/d", levels 2 to 5 empty, mode 0640 in a group of the user's;
-// one answer saved (a/b to level 2) before recording starts, so that the
-// recorded answer (c/d to level 2) also ends the previous commit.
-Run Answer(bool closedFolder)
+// A group for the level files other than the one new files get, where the
+// user may give them one: then a new file must be given it.
+gid_t OtherGroup(const QString& file)
+{
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, ::getgroups(0, nullptr))));
+    groups.resize(static_cast<std::size_t>(std::max(0, ::getgroups(static_cast<int>(groups.size()), groups.data()))));
+    if (::geteuid() == 0)
+        groups.push_back(65534);
+    const QByteArray path = QFile::encodeName(file);
+    for (const gid_t group : groups)
+        if (group != ::getegid() && ::chown(path.constData(), static_cast<uid_t>(-1), group) == 0)
+            return group;
+    return ::getegid();
+}
+
+// Level 1 "a/b c/d e/f", levels 2 to 5 empty, mode 0640 in a group of the
+// user's (another than new files get, where there is one); one answer saved
+// (a/b to level 2) before recording starts, so that the recorded answer (c/d
+// to level 2) also ends the previous commit. The recorded save runs under
+// umask 077, which takes the group's bits from new files: they must be given
+// them back. `program`: as the program answers, holding the folder's lock,
+// the lesson read again after the save, no flush; else the save alone and a
+// flush.
+Run Answer(bool closedFolder, bool program = false)
 {
     Run run;
     QTemporaryDir lesson, state;
     run.folder = QDir(lesson.path()).canonicalPath().toStdString();
     run.state = QDir(state.path()).canonicalPath().toStdString();
-    WriteBytes(lesson.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(lesson.filePath("1-1.enn"), "a/b\r\nc/d\r\ne/f\r\n");
     for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
         WriteBytes(lesson.filePath(name), "");
-    for (const char* name : {"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
-        ::chmod(QFile::encodeName(lesson.filePath(name)).constData(), 0640);
-    struct stat info {};
-    ::stat(QFile::encodeName(lesson.filePath("1-1.enn")).constData(), &info);
-    run.gid = info.st_gid;
+    run.gid = OtherGroup(lesson.filePath("1-1.enn"));
+    for (const char* name : {"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}) {
+        const QByteArray path = QFile::encodeName(lesson.filePath(name));
+        if (::chown(path.constData(), static_cast<uid_t>(-1), run.gid) != 0)
+            run.gid = ~0u;  // shown by the checks of the group
+        ::chmod(path.constData(), 0640);
+    }
     qe::LessonFiles files(run.folder, nullptr, run.state);
+    if (program)
+        files.SetFolderGuard({{}, true});
     qe::DrillState drill;
     qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     const auto move = [&] {
         drill.Levels[1].push_back(drill.Levels[0].front());
         drill.Levels[0].erase(drill.Levels[0].begin());
     };
+    const auto answer = [&] {
+        move();
+        qe::WriteLessonFrom(drill, files);
+        if (program)
+            qe::ReadSavedLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
+    };
     if (closedFolder)
         ::chmod(QFile::encodeName(lesson.path()).constData(), 0555);
-    move();
-    qe::WriteLessonFrom(drill, files);
-    move();
+    answer();
+    const mode_t mask = ::umask(077);
     recording = &run.calls;
-    qe::WriteLessonFrom(drill, files);
-    files.Flush();
+    answer();
+    if (!program)
+        files.Flush();
     recording = nullptr;
+    ::umask(mask);
     ::chmod(QFile::encodeName(lesson.path()).constData(), 0755);
+    for (const char* name : {"1-1.enn", "1-2.enn"}) {
+        struct stat info {};
+        ::stat(QFile::encodeName(lesson.filePath(name)).constData(), &info);
+        run.changed.emplace_back(info.st_mode & 07777, info.st_gid);
+    }
     return run;
 }
 
@@ -265,21 +356,91 @@ const Check FolderSyncedBeforeRenames = [](const Run& run) -> std::string {
     return renames == 2 ? "" : "expected the two changed levels renamed in place, got " + std::to_string(renames);
 };
 
-// Files made in place of the level files get their mode and group.
+// Files made in place of the level files get their mode (which the umask
+// took from them) and group (where the user has another one to give), before
+// their bytes are written; the level files have them afterwards.
 const Check ModeAndGroupKept = [](const Run& run) -> std::string {
     std::size_t temps = 0;
-    for (const auto& call : run.calls) {
+    for (std::size_t i = 0; i < run.calls.size(); ++i) {
+        const Call& call = run.calls[i];
         if (call.what != "open" || !(call.flags & O_CREAT) || !IsTemp(call.path))
             continue;
         ++temps;
-        const auto has = [&](const char* what, unsigned number) {
-            return Find(run, [&](const Call& c) { return c.what == what && c.path == call.path && c.number == number; }) <
-                   run.calls.size();
+        const auto before = [&](const char* what, unsigned number) {
+            const auto match = [&](const Call& c) { return c.what == what && c.path == call.path && c.number == number; };
+            const auto written = Find(run, [&](const Call& c) { return c.what == "write" && c.path == call.path; }, i);
+            return Find(run, match, i) < written;
         };
-        if (!has("fchmod", 0640) || !has("fchown", run.gid))
-            return "mode 0640 or group " + std::to_string(run.gid) + " not given to " + call.path;
+        if (!before("fchmod", 0640))
+            return "mode 0640 not given to " + call.path + " before its bytes";
+        if (run.gid != ::getegid() && !before("fchown", run.gid))
+            return "group " + std::to_string(run.gid) + " not given to " + call.path + " before its bytes";
     }
-    return temps ? "" : "no file made";
+    for (const auto& [mode, gid] : run.changed)
+        if (mode != 0640 || gid != run.gid)
+            return "a changed level file has mode " + std::to_string(mode) + " and group " + std::to_string(gid);
+    return temps == 2 && run.changed.size() == 2 ? "" : "expected two files made";
+};
+
+// The calls of an answer as the program makes it, in a short form: the call
+// and the name of the file, the random part of a temporary file's or a
+// journal's name left out; only calls on the lesson and state folders.
+std::vector<std::string> Short(const Run& run)
+{
+    static const std::regex temp(R"(^\.(1-\d\.enn)\.[0-9a-z]+\.new$)");
+    static const std::regex journal(R"(^\.1-save\..*\.journal$)");
+    const auto name = [&](const std::string& path) -> std::string {
+        if (path == run.folder || path == run.state)
+            return path == run.folder ? "<folder>" : "<state>";
+        const std::string base = Base(path);
+        if (std::regex_match(base, journal))
+            return ".1-save.*.journal";
+        return std::regex_replace(base, temp, ".$1.*.new");
+    };
+    const auto ours = [&](const std::string& path) {
+        return path.rfind(run.folder, 0) == 0 || path.rfind(run.state, 0) == 0;
+    };
+    std::vector<std::string> calls;
+    for (const auto& call : run.calls)
+        if (ours(call.path))
+            calls.push_back(call.what + " " + name(call.path) + (call.to.empty() ? "" : " -> " + name(call.to)));
+    return calls;
+}
+
+// One answer as the program makes it (a word moved from level 1 to level 2),
+// holding the folder's lock: each level file looked at once (no listing of
+// the folder, no level file read), the two new files made, the journal in a
+// name, one folder sync, the previous journal removed, the two targets
+// looked at before the renames and after, then every level file looked at
+// once more as the lesson is read again. Each of these calls may be a round
+// trip on a network share.
+const Check ProgramAnswerCalls = [](const Run& run) -> std::string {
+    const auto made = [](const char* level) {
+        const std::string temp = std::string(".") + level + ".*.new";
+        return std::vector<std::string>{"open " + temp, "fstat " + temp, "fchmod " + temp, "write " + temp,
+                                        "fsync " + temp, "close " + temp};
+    };
+    std::vector<std::string> expected{"lstat 1-1.enn", "lstat 1-2.enn", "lstat 1-3.enn", "lstat 1-4.enn",
+                                      "lstat 1-5.enn"};
+    for (const char* level : {"1-1.enn", "1-2.enn"}) {
+        auto calls = made(level);
+        if (run.gid != ::getegid())
+            calls.insert(calls.begin() + 2, "fchown ." + std::string(level) + ".*.new");
+        expected.insert(expected.end(), calls.begin(), calls.end());
+    }
+    for (const char* call :
+         {"open .1-save.*.journal", "fstat .1-save.*.journal", "close .1-save.*.journal", "open <folder>", "fsync <folder>", "close <folder>", "unlink .1-save.*.journal",
+          "stat 1-1.enn", "stat 1-2.enn", "rename .1-1.enn.*.new -> 1-1.enn", "rename .1-2.enn.*.new -> 1-2.enn",
+          "stat 1-1.enn", "stat 1-2.enn", "stat 1-1.enn", "stat 1-2.enn", "stat 1-3.enn", "stat 1-4.enn",
+          "stat 1-5.enn"})
+        expected.push_back(call);
+    const std::vector<std::string> calls = Short(run);
+    if (calls == expected)
+        return "";
+    std::string shown = std::to_string(calls.size()) + " calls instead of " + std::to_string(expected.size()) + ":";
+    for (const auto& call : calls)
+        shown += "\n    " + call;
+    return shown;
 };
 
 // In place: the journal with the bytes is synced, and its folder, before a
@@ -358,6 +519,8 @@ void TestFileCalls::callsInThePromisedOrder_data()
     QTest::newRow("an answer: every new file fsynced before the folder sync") << answer << FilesSyncedBeforeFolder;
     QTest::newRow("an answer: the folder synced before the renames") << answer << FolderSyncedBeforeRenames;
     QTest::newRow("an answer: the new files keep the mode and group") << answer << ModeAndGroupKept;
+    QTest::newRow("an answer of the program: these calls and no others")
+        << Scenario([] { return Answer(false, true); }) << ProgramAnswerCalls;
     QTest::newRow("in place: journal made exclusively") << inPlace << CreatedExclusively;
     QTest::newRow("in place: synced in order") << inPlace << InPlaceInOrder;
     QTest::newRow("rescue: made exclusively") << Scenario(Rescue) << CreatedExclusively;

@@ -109,6 +109,8 @@ private slots:
     void journalNameTooLongForTheFolder();
     void readingAgainAfterSaveGivesWhatReadingGives_data();
     void readingAgainAfterSaveGivesWhatReadingGives();
+    void savesHoldingTheLockFindWhatOthersFind_data();
+    void savesHoldingTheLockFindWhatOthersFind();
 
     void codePageRoundTripsEveryByte();
     void codePageRefusesWhatItCannotHold();
@@ -819,6 +821,75 @@ void TestStore::readingAgainAfterSaveGivesWhatReadingGives()
         QCOMPARE(again.disk[i].bytes, read.disk[i].bytes);
         QVERIFY(again.disk[i].encoding == read.disk[i].encoding);
     }
+}
+
+// Holding the folder's lock, a save and the read after it look at each level
+// file instead of listing the folder; whatever another program did between
+// two answers, they must find what a copy without the lock finds, which
+// lists the folder and reads every changed file each time.
+void TestStore::savesHoldingTheLockFindWhatOthersFind_data()
+{
+    QTest::addColumn<ChangeFolder>("outside");
+    QTest::newRow("nothing") << ChangeFolder([](const QString&) {});
+    QTest::newRow("level 1 under a name in capitals, a word added")
+        << ChangeFolder([](const QString& folder) {
+               QVERIFY(QFile::remove(folder + "/1-1.enn"));
+               WriteBytes(folder + "/1-1.ENN", "c/d\r\ne/f\r\nx/y\r\n");
+           });
+    QTest::newRow("a word added to level 3 in place")
+        << ChangeFolder([](const QString& folder) {
+               QFile file(folder + "/1-3.enn");
+               QVERIFY(file.open(QIODevice::Append));
+               file.write("p/q\r\n");
+           });
+    QTest::newRow("level 2 replaced by another file")
+        << ChangeFolder([](const QString& folder) {
+               WriteBytes(folder + "/1-2.new", "t/u\r\na/b\r\n");
+               QVERIFY(QFile::remove(folder + "/1-2.enn"));
+               QVERIFY(QFile::rename(folder + "/1-2.new", folder + "/1-2.enn"));
+           });
+    QTest::newRow("level 4 deleted") << ChangeFolder([](const QString& folder) {
+        QVERIFY(QFile::remove(folder + "/1-4.enn"));
+    });
+}
+
+void TestStore::savesHoldingTheLockFindWhatOthersFind()
+{
+    QFETCH(ChangeFolder, outside);
+    // Two answers (a/b, then c/d to level 2) with `outside` between them,
+    // the lesson read again after each save as the drill does.
+    const auto answers = [&](bool lockHeld, const QString& folder) {
+        WriteBytes(folder + "/1-1.enn", "a/b\r\nc/d\r\ne/f\r\n");
+        for (const char* name : {"/1-2.enn", "/1-3.enn", "/1-4.enn", "/1-5.enn"})
+            WriteBytes(folder + name, "");
+        qe::LessonFiles files(folder.toStdString());
+        files.SetFolderGuard({{}, lockHeld});
+        qe::LessonRead lesson = files.ReadLesson(1);
+        for (const bool last : {false, true}) {
+            lesson.levels[1].push_back(lesson.levels[0].front());
+            lesson.levels[0].erase(lesson.levels[0].begin());
+            files.WriteLesson(1, lesson.levels, lesson.disk);
+            lesson = files.ReadLessonAgain(1, lesson.levels, lesson.disk);
+            if (!last)
+                outside(folder);
+        }
+        qe::LessonFiles fresh(folder.toStdString());
+        const qe::LessonRead read = fresh.ReadLesson(1);
+        for (int i = 0; i < qe::LevelCount; ++i)
+            [&] { QCOMPARE(lesson.levels[i], read.levels[i]); }();
+        QStringList names = QDir(folder).entryList(QDir::Files);
+        names.sort();
+        return std::make_pair(read.levels, names);
+    };
+    QTemporaryDir held, unheld;
+    const auto withLock = answers(true, held.path());
+    const auto withoutLock = answers(false, unheld.path());
+    for (int i = 0; i < qe::LevelCount; ++i)
+        QCOMPARE(withLock.first[i], withoutLock.first[i]);
+    QCOMPARE(withLock.second, withoutLock.second);
+    // Both answers are in: c/d moved to level 2 after a/b.
+    const LevelList& second = withLock.first[1];
+    QVERIFY(std::find(second.begin(), second.end(), "c/d") != second.end());
 }
 
 void TestStore::codePageRoundTripsEveryByte()
