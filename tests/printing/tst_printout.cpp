@@ -1,6 +1,6 @@
 // The word list printout: order and form of the lines, fonts and styles, the
 // logo, and real PDF output checked with poppler's tools.
-#include "printing/printout.h"
+#include "printing/printerjob.h"
 #include "store/failure.h"
 #include "store/lessonfiles.h"
 #include "tests/printing/recordingcanvas.h"
