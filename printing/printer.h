@@ -1,8 +1,8 @@
 // The printer of a run, behind a plain interface: everything that needs Qt's
 // print support (the printer, the print dialog, the print job) lives in the
 // print module, quillex-engels-print.so, loaded the first time the pupil
-// prints. Linked into the program, print support would load the spooler's
-// and Kerberos's libraries at every start for a button pressed now and then.
+// prints. Linked into the program, Qt's print support library would be
+// loaded and bound at every start for a button pressed now and then.
 //
 // This header includes nothing of print support; the program reaches the
 // module only through OpenPrinterModule.

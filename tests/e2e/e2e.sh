@@ -165,8 +165,8 @@ word_list() {
 
 # Printing: Alt+P opens the print options; Esc there prints nothing. Then
 # print lesson 1 to a PDF file through the print dialog's "Print to File".
-# Qt's print support (and the spooler's library under it) is loaded with
-# the print module on the first printout, not at the start.
+# Qt's print support is loaded with the print module on the first
+# printout; at the start neither it nor the spooler's library is there.
 print_pdf() {
   put 1-1.enn 'one/een\r\n'
   put 1-2.enn 'two/twee\r\n'
