@@ -79,11 +79,13 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    QString startFolder_;
 };
 
 void TestPrinting::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    startFolder_ = QDir::currentPath();
     // No spooler of the machine's: the print dialog offers only a file.
     qputenv("CUPS_SERVER", (dir_.path() + "/no-print-spooler").toLocal8Bit());
     qe::test::WriteBytes(dir_.filePath("1-1.enn"), "one/een\r\n");
@@ -95,19 +97,16 @@ void TestPrinting::moduleThatCannotBeLoadedIsNamedInDutch_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
 
-    QTemporaryDir* scratch = new QTemporaryDir;  // lives for the test program
-    QVERIFY(scratch->isValid());
-    const QString garbage = scratch->filePath("garbage/" + QLatin1String(qe::PrinterModuleFileName));
+    const QString garbage = dir_.filePath("garbage/" + QLatin1String(qe::PrinterModuleFileName));
     QVERIFY(QDir().mkpath(QFileInfo(garbage).path()));
     qe::test::WriteBytes(garbage, "not a shared object\n");
-    // The real module in the current folder, named without a folder: no
-    // search through the working directory or a library path.
-    QVERIFY(QDir::setCurrent(QFileInfo(QStringLiteral(QE_PRINT_MODULE)).path()));
 
-    QTest::newRow("missing") << scratch->filePath("none/quillex-engels-print.so") << "not found";
+    QTest::newRow("missing") << dir_.filePath("none/quillex-engels-print.so") << "not found";
     QTest::newRow("not a library") << garbage << "garbage";
     QTest::newRow("no entry of this build") << QStringLiteral(QE_NOT_A_PRINT_MODULE)
                                             << QString(qe::PrinterModuleEntry);
+    // The real module in the current folder (see below), named without a
+    // folder: no search through the working directory or a library path.
     QTest::newRow("a name without a folder") << QString(qe::PrinterModuleFileName) << "not found";
 }
 
@@ -118,6 +117,9 @@ void TestPrinting::moduleThatCannotBeLoadedIsNamedInDutch()
     QFETCH(QString, file);
     QFETCH(QString, reason);
 
+    // Each row runs in the real module's folder.
+    QVERIFY(QDir::setCurrent(QFileInfo(QStringLiteral(QE_PRINT_MODULE)).path()));
+    QVERIFY(QFile::exists(qe::PrinterModuleFileName));
     QWidget window;
     Printing printing(window, {file});
     TPrintSettings settings([&printing] { return printing.FontDialog(); });
@@ -135,6 +137,7 @@ void TestPrinting::moduleThatCannotBeLoadedIsNamedInDutch()
     }
     QCoreApplication::processEvents();
     QVERIFY(!watch.opened);
+    QVERIFY(QDir::setCurrent(startFolder_));
 }
 
 // The same through the main window's button: a message box, no crash, and
