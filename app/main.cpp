@@ -13,7 +13,6 @@
 #include "ui/busy/storeworkwindow.h"
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
-#include "ui/print/print.h"
 
 
 #include <functional>
@@ -60,24 +59,17 @@ int main(int argc, char** argv)
                                 },
                                 lock.lockedInFolder()};
     // The windows in their order: the main window (which loads lesson 1 and
-    // shows its first word), then the print options and the credits, each
-    // built when the pupil first asks for it.
+    // shows its first word), then the credits, built when the pupil first
+    // asks for them. The print options are the main window's printing's,
+    // built on the first printout.
     auto QuillexEn = std::make_unique<qe::TQuillexEn>(QStringLiteral("."), nullptr, guard);
     qe::TQuillexEn* mainWindow = QuillexEn.get();
-    std::unique_ptr<qe::TPrintSettings> PrintSettings;
     std::unique_ptr<qe::TGreetings> Greetings;
-    QuillexEn->SetCompanions(
-        [&PrintSettings, mainWindow] {
-            if (!PrintSettings)
-                PrintSettings = std::make_unique<qe::TPrintSettings>(
-                    std::function<qe::PrintFontDialog*()>([mainWindow] { return mainWindow->fontDialog(); }));
-            return PrintSettings.get();
-        },
-        [&Greetings] {
-            if (!Greetings)
-                Greetings = std::make_unique<qe::TGreetings>();
-            return Greetings.get();
-        });
+    QuillexEn->SetCompanions([&Greetings] {
+        if (!Greetings)
+            Greetings = std::make_unique<qe::TGreetings>();
+        return Greetings.get();
+    });
     qe::AddCompanionCommands(*mainWindow);
 
     const auto endAfterLockLost = [mainWindow, &lock] {

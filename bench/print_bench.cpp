@@ -5,7 +5,7 @@
 // "bare" is the yardstick: the same 40,000 entry lines, already in memory and
 // in file order, drawn with a bare QPainter on a QPdfWriter at the same
 // resolution and font, one line under the other, a new page when one is full.
-#include "printing/printout.h"
+#include "printing/printerjob.h"
 #include "store/lessonfiles.h"
 
 #include <QApplication>

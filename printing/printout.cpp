@@ -2,21 +2,15 @@
 
 #include "platform/codepage.h"
 #include "platform/programtexts.h"
-#include "printing/paintercanvas.h"
 #include "printing/printertext.h"
 #include "printing/printtexts.h"
-#include "store/failure.h"
 #include "store/lessonfiles.h"
 
 #include <QCollator>
-#include <QCoreApplication>
 #include <QFontInfo>
 #include <QLocale>
-#include <QPainter>
-#include <QPrinter>
 
 #include <algorithm>
-#include <optional>
 
 namespace qe {
 
@@ -28,30 +22,6 @@ const QString HeadingText = QString(PrintHeading);
 QString FooterDownload()
 {
     return QString(PrintDownload).arg(ProgramName);
-}
-
-// The printer canvas font lives for the whole run, as the printer does.
-// Released when the application object goes.
-struct RunPrinting {
-    // The canvas font the last printout left; none before the first one.
-    std::optional<QFont> canvasFont;
-};
-
-RunPrinting* runPrinting = nullptr;
-
-void ReleaseRunPrinting()
-{
-    delete runPrinting;
-    runPrinting = nullptr;
-}
-
-RunPrinting& Run()
-{
-    if (runPrinting == nullptr) {
-        runPrinting = new RunPrinting;
-        qAddPostRoutine(ReleaseRunPrinting);
-    }
-    return *runPrinting;
 }
 
 QLocale SortLocale()
@@ -196,41 +166,6 @@ void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, LessonFile
     prn.WriteLine(FooterDownload());
     change([](QFont& f) { f.setUnderline(true); });
     prn.WriteLine(WebAddress);
-}
-
-void PrintWordLists(QPrinter& printer, const PrintChoices& choices, LessonFiles& files)
-{
-    if (printer.printerState() == QPrinter::Active)
-        throw Failure("A print job is still open");
-    printer.setDocName(QString(ProgramName));
-    if (!printer.isValid())
-        throw Failure("The printer \"" + printer.printerName().toStdString() + "\" is not available");
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        const QString target = printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                   : printer.outputFileName();
-        throw Failure("Cannot start printing on \"" + target.toStdString() + "\"");
-    }
-
-    RunPrinting& run = Run();
-    PainterCanvas canvas(painter);
-    if (run.canvasFont)
-        canvas.SetFont(*run.canvasFont);
-
-    // The job is ended on every way out, also after a failure (the pages
-    // written so far are sent), so that the next printout can start.
-    struct EndJob {
-        QPainter& painter;
-        RunPrinting& run;
-        ~EndJob()
-        {
-            run.canvasFont = painter.font();
-            painter.end();
-        }
-    } endJob{painter, run};
-
-    WriteWordLists(canvas, choices, files);
 }
 
 }  // namespace qe

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-class QPrinter;
 class QCollator;
 
 namespace qe {
@@ -67,14 +66,8 @@ QString EntryLine(const QString& entry);
 // Writes the printout on `canvas`, from the logo to the footer, in the font
 // and colour of `choices`. The canvas font at the start is the one the two
 // blank lines under the logo are written in (at 20 points); the canvas keeps
-// the font that the printout leaves.
+// the font that the printout leaves. On paper it runs inside a print job
+// (PrintJob in printerjob.h, through the print module: printer.h).
 void WriteWordLists(PrintCanvas& canvas, const PrintChoices& choices, LessonFiles& files);
-
-// Prints on `printer`, set up already by the print dialog (printer, copies,
-// or an output file): sets the job title, starts the job, writes the printout
-// and always ends the job. The blank lines under the logo use the font that
-// the previous printout of this run left on its canvas (the default font the
-// first time). Throws qe::Failure when the printer cannot be opened.
-void PrintWordLists(QPrinter& printer, const PrintChoices& choices, LessonFiles& files);
 
 }  // namespace qe

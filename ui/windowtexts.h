@@ -271,6 +271,12 @@ inline constexpr QLatin1String ButtonChooseFont{"..."};
 inline constexpr QLatin1String ButtonCancel{"&Annuleren"};
 // The print font dialog's colour list; the colours' names stand beside their values there.
 inline constexpr QLatin1String CaptionColour{"Kleu&r:"};  // Alt+K is strike-out's
+// The print button when the print module cannot be loaded. %1: the system's
+// reason, in English as the system gives it, for whoever repairs the
+// installation; the pupil reads the Dutch sentences before it.
+inline constexpr QLatin1String PrintModuleMissing{
+    "Printen kan niet: het printonderdeel van het programma ontbreekt of past er niet bij. "
+    "Installeer Quillex Engels opnieuw. (%1)"};
 // Print options window, for screen readers.
 inline constexpr QLatin1String AccessibleYourName{"Jouw naam"};
 inline constexpr QLatin1String AccessibleYourNameDescription{"De naam die boven de uitgeprinte lijsten komt."};

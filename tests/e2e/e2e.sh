@@ -165,13 +165,22 @@ word_list() {
 
 # Printing: Alt+P opens the print options; Esc there prints nothing. Then
 # print lesson 1 to a PDF file through the print dialog's "Print to File".
+# Qt's print support is loaded with the print module on the first
+# printout; at the start neither it nor the spooler's library is there.
 print_pdf() {
   put 1-1.enn 'one/een\r\n'
   put 1-2.enn 'two/twee\r\n'
   start_program
+  local maps
+  maps=$(cat "/proc/$program_pid/maps")
+  ! grep -qE 'libQt6PrintSupport|libcups|libgssapi|quillex-engels-print' <<<"$maps" \
+    || fail "print support loaded at the start: $(grep -oE '[^ /]*(PrintSupport|cups|gssapi|engels-print)[^ ]*' <<<"$maps" | sort -u | tr '\n' ' ')"
   shortcut alt+p
   local options
   options=$(wait_window '^Print')
+  maps=$(cat "/proc/$program_pid/maps")
+  grep -q 'quillex-engels-print\.so' <<<"$maps" || fail "the print module is not loaded once the print options show"
+  grep -q 'libQt6PrintSupport' <<<"$maps" || fail "print support is not loaded with the print module"
   focus "$options"
   key Escape
   wait_until "$QE_WAIT" "the print options closed" '[ -z "$(visible_window ^Print)" ]'

@@ -4,6 +4,7 @@
 #     their validators; the icons, the launcher, the program, the lessons
 #     (share/quillex-engels/lessons), the manual pages and the documentation
 #     are in place.
+#     The print module is in the program's library folder, not executable.
 #  2. cpack builds the .deb; its control data name the package and its
 #     dependencies.
 #  3. The package is unpacked with dpkg-deb -x. --help and --version, of the
@@ -12,7 +13,9 @@
 #     scratch HOME: the data folder appears with every lesson of the package,
 #     the window shows the first word of lesson 1 and, picked in the lesson
 #     box, of the last lesson of the package (lesson 40 once all are there),
-#     the window's class is the desktop entry's StartupWMClass, and closing
+#     the window's class is the desktop entry's StartupWMClass, Qt's print
+#     support is loaded only when Alt+P opens the print options (the print
+#     module of the package, found from the program's place), and closing
 #     with Esc leaves the level files of both lessons there.
 #  4. An update: a folder with the pupil's progress in lesson 1 that lacks
 #     lesson 5 (or the last lesson, while the package has fewer) gets that
@@ -47,6 +50,16 @@ for file in usr/share/quillex-engels/lessons/1-1.enn usr/share/quillex-engels/le
             usr/share/doc/quillex-engels/manual.md usr/share/doc/quillex-engels/handleiding.md; do
     [ -s "$dest/$file" ] || fail "$file is not installed"
 done
+# The print module: <libdir>/quillex-engels/quillex-engels-print.so.
+print_module() {  # print_module ROOT -> the module's path below ROOT
+    local found
+    found=$(cd "$1" && find usr/lib -name quillex-engels-print.so)
+    [ "$(printf '%s\n' "$found" | grep -c .)" -eq 1 ] || fail "not one print module below $1/usr/lib: $found"
+    [ "$(basename "$(dirname "$found")")" = quillex-engels ] || fail "the print module is not in a folder of its own: $found"
+    [ ! -x "$1/$found" ] || fail "the print module $found is executable"
+    printf '%s\n' "$found"
+}
+note "print module $(print_module "$dest")"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$dest/usr/share/doc/quillex-engels/copyright" || fail "the copyright file is not machine-readable"
 zcat "$dest/usr/share/man/man1/quillex-engels.1.gz" | grep -q '^\.SH NAME' || fail "English manual page"
@@ -122,6 +135,8 @@ for file in usr/bin/quillex-engels usr/libexec/quillex-engels/quillex-engels \
             usr/share/icons/hicolor/48x48/apps/$app_id.png; do
     [ -e "$root/$file" ] || fail "package lacks $file"
 done
+
+module=$(print_module "$root")
 
 # --help and --version print and end at once: no display, no window, and not
 # a file made, in the working folder or the home folder.
@@ -200,6 +215,27 @@ done
 # Docks tie the window to the menu entry by its class, the second string.
 class=$(xprop -id "$wid" WM_CLASS | sed 's/.*", "\(.*\)"$/\1/')
 [ "$class" = "$wm_class" ] || fail "window class '$class', desktop entry StartupWMClass '$wm_class'"
+# Printing: nothing of it at the start; Alt+P loads the package's module and
+# opens the print options, Esc closes them.
+! grep -qE 'libQt6PrintSupport|quillex-engels-print' "/proc/$QE_PROGRAM_PID/maps" \
+    || fail "print support loaded at the start"
+xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
+xdotool key alt+p
+options=""
+for _ in $(seq 100); do
+    options=$(xdotool search --all --onlyvisible --pid "$QE_PROGRAM_PID" --name '^Print$' 2>/dev/null | head -n1 || true)
+    [ -n "$options" ] && break
+    sleep 0.1
+done
+[ -n "$options" ] || fail "Alt+P opened no print options: $(cat "$QE_SCRATCH/program.log")"
+grep -qF "$root/$module" "/proc/$QE_PROGRAM_PID/maps" || fail "the package's print module is not loaded: $(grep -i print "/proc/$QE_PROGRAM_PID/maps" | head -3)"
+note "Alt+P loaded $module"
+xdotool windowfocus --sync "$options" >/dev/null 2>&1 || true
+xdotool key Escape
+for _ in $(seq 100); do
+    [ -z "$(xdotool search --all --onlyvisible --pid "$QE_PROGRAM_PID" --name '^Print$' 2>/dev/null || true)" ] && break
+    sleep 0.1
+done
 qe_answer_first_word "$QE_PROGRAM_PID" "$wid" "$folder" "$lessons/1-1.enn"
 qe_answer_first_word "$QE_PROGRAM_PID" "$wid" "$folder" "$lessons/$last_lesson-1.enn" "$last_lesson"
 qe_close_with_escape "$QE_PROGRAM_PID"

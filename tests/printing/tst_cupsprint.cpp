@@ -4,7 +4,7 @@
 // settings: CUPS_SERVER, QE_CUPS_QUEUE (default QuillexPDF) and
 // QE_CUPS_PDF_DIR, where each job lands as job-<id>-<title>.pdf. Without
 // QE_CUPS_PDF_DIR the test skips: it never prints on the system's own spooler.
-#include "printing/printout.h"
+#include "printing/printerjob.h"
 #include "store/lessonfiles.h"
 #include "tests/support/testsupport.h"
 

@@ -1,6 +1,7 @@
 // The word list printout: order and form of the lines, fonts and styles, the
 // logo, and real PDF output checked with poppler's tools.
-#include "printing/printout.h"
+#include "printing/printcanvas.h"
+#include "printing/printerjob.h"
 #include "store/failure.h"
 #include "store/lessonfiles.h"
 #include "tests/printing/recordingcanvas.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPrinter>
@@ -184,6 +186,7 @@ private slots:
     void longPrintoutContinuesOnNextPages();
     void printerErrorEndsCleanly_data();
     void printerErrorEndsCleanly();
+    void jobStartsInTheFontTheLastOneLeft();
     void pdfFaces_data();
     void pdfFaces();
     void colourReachesThePdf();
@@ -471,6 +474,43 @@ void PrintoutTest::printerErrorEndsCleanly()
     SetUpPdf(printer, pdf);
     qe::PrintWordLists(printer, Choose({40}, {5}), files);
     QVERIFY(PdfLines(pdf).contains("last = laatst"));
+}
+
+// A print job's canvas starts in the font the previous job of the same
+// printer left (the default font the first time), also when that job
+// failed in the middle; the failed job is ended, so the next one starts.
+void PrintoutTest::jobStartsInTheFontTheLastOneLeft()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    std::optional<QFont> canvasFont;
+    QFont seen;
+    const auto job = [&](int leaveAt, bool fail) {
+        return [&seen, leaveAt, fail](qe::PrintCanvas& canvas) {
+            seen = canvas.Font();
+            QFont font = canvas.Font();
+            font.setPointSize(leaveAt);
+            canvas.SetFont(font);
+            canvas.DrawText(0, 0, QStringLiteral("x"));
+            if (fail)
+                throw qe::Failure("the lesson folder went away");
+        };
+    };
+
+    SetUpPdf(printer, folder.filePath("1.pdf"));
+    qe::PrintJob(printer, canvasFont, job(31, false));
+    QCOMPARE(seen, QFont());
+    SetUpPdf(printer, folder.filePath("2.pdf"));
+    QVERIFY_THROWS_EXCEPTION(qe::Failure, qe::PrintJob(printer, canvasFont, job(17, true)));
+    QCOMPARE(seen.pointSize(), 31);
+    QVERIFY(printer.printerState() != QPrinter::Active);
+    SetUpPdf(printer, folder.filePath("3.pdf"));
+    qe::PrintJob(printer, canvasFont, job(9, false));
+    QCOMPARE(seen.pointSize(), 17);
+    QCOMPARE(canvasFont->pointSize(), 9);
+    for (const char* pdf : {"1.pdf", "2.pdf", "3.pdf"})
+        QVERIFY2(QFileInfo(folder.filePath(pdf)).size() > 0, pdf);
 }
 
 // The faces in the PDF: the entries and the footer in the regular weight of

@@ -6,15 +6,11 @@
 
 #include "platform/failureguard.h"
 #include "platform/programtexts.h"
-#include "printing/printout.h"
 #include "ui/engels/accessibility.h"
 #include "ui/greetz/greetz.h"
 #include "ui/look/windowlook.h"
 #include "ui/print/print.h"
-#include "ui/print/printfontdialog.h"
-
-#include <QPrintDialog>
-#include <QPrinter>
+#include "ui/print/printing.h"
 
 #include <utility>
 
@@ -50,20 +46,13 @@ void TQuillexEn::SetCompanions(TPrintSettings* printSettings, TGreetings* greeti
         qe::MakeAccessible(*printSettings);
     if (greetings)
         qe::MakeAccessible(*greetings);
-    printSettings_ = [printSettings] { return printSettings; };
+    printing().UseSettings(printSettings);
     greetings_ = [greetings] { return greetings; };
 }
 
-void TQuillexEn::SetCompanions(std::function<TPrintSettings*()> printSettings,
-                               std::function<TGreetings*()> greetings)
+void TQuillexEn::SetCompanions(std::function<TGreetings*()> greetings)
 {
-    // Each window gets its names for a screen reader once, when first built.
-    printSettings_ = [build = std::move(printSettings), named = false]() mutable {
-        TPrintSettings* window = build ? build() : nullptr;
-        if (window && !std::exchange(named, true))
-            qe::MakeAccessible(*window);
-        return window;
-    };
+    // The window gets its names for a screen reader once, when first built.
     greetings_ = [build = std::move(greetings), named = false]() mutable {
         TGreetings* window = build ? build() : nullptr;
         if (window && !std::exchange(named, true))
@@ -74,30 +63,24 @@ void TQuillexEn::SetCompanions(std::function<TPrintSettings*()> printSettings,
 
 qe::PrintFontDialog* TQuillexEn::fontDialog()
 {
-    if (!fdFontDialog) {
-        fdFontDialog = new qe::PrintFontDialog(this);
-        fdFontDialog->setObjectName(QStringLiteral("fdFontDialog"));
+    return printing().FontDialog();
+}
+
+qe::Printing& TQuillexEn::printing()
+{
+    if (!printing_) {
+        printing_ = std::make_unique<qe::Printing>(*this);
+        // The print options window gets its names for a screen reader when built.
+        printing_->WhenSettingsBuilt([](TPrintSettings& window) { qe::MakeAccessible(window); });
     }
-    return fdFontDialog;
+    return *printing_;
 }
 
 void TQuillexEn::bPrintClick()
 {
     qe::Guarded(this, [this] {
         drill_.SaveLesson();
-        TPrintSettings* settings = printSettings_ ? printSettings_() : nullptr;
-        if (!settings || settings->exec() != QDialog::Accepted)
-            return;
-        const qe::PrintChoices choices = settings->Choices();
-        if (!printer_)
-            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setDocName(qe::ProgramName);
-        QPrintDialog pdPrintDialog(printer_.get(), this);
-        pdPrintDialog.setObjectName(QStringLiteral("pdPrintDialog"));
-        pdPrintDialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        if (pdPrintDialog.exec() != QDialog::Accepted)
-            return;
-        qe::PrintWordLists(*printer_, choices, files_);
+        printing().Print(files_);
     });
 }
 

@@ -22,7 +22,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
@@ -34,6 +33,7 @@ class DrillAnnouncer;
 class KeyboardConduct;
 class MistakeBar;
 class PrintFontDialog;
+class Printing;
 class TGreetings;
 class TPrintSettings;
 
@@ -49,12 +49,13 @@ public:
 
     // The other two windows, created after this one.
     void SetCompanions(TPrintSettings* printSettings, TGreetings* greetings);
-    // The same, each built by its function on first use: neither is needed
-    // before the pupil asks, and building them costs the start.
-    void SetCompanions(std::function<TPrintSettings*()> printSettings, std::function<TGreetings*()> greetings);
+    // The credits window, built by its function on first use: it is not
+    // needed before the pupil asks, and building it costs the start. The
+    // print options window is the run's printing's own (ui/print/printing.h),
+    // built on the first printout.
+    void SetCompanions(std::function<TGreetings*()> greetings);
 
-    // The font dialog holding the print font, built on first use: it lists
-    // every font of the system, which would slow the start.
+    // The font dialog holding the print font, built on first use (Printing).
     qe::PrintFontDialog* fontDialog();
 
     // --- Windows that show or change the lessons (word list F2, progress F3) ---
@@ -120,7 +121,6 @@ public:
     QPushButton* bSluiten;
     QStatusBar* Statusbar;
     std::array<QLabel*, 2> StatusPanels;
-    qe::PrintFontDialog* fdFontDialog = nullptr;
     // Tells a screen reader each turn of the drill (and the speech of the English side).
     qe::DrillAnnouncer* announcer = nullptr;
 
@@ -203,11 +203,11 @@ private:
     SessionEnd sessionEnd_;
     QButtonGroup* levelGroup_;
     KeyboardConduct* keyboard_;
-    std::function<TPrintSettings*()> printSettings_;
     std::function<TGreetings*()> greetings_;
-    // The printer of the run, built for the first printout: the print
-    // dialog's choices of printer and copies stay for the next one.
-    std::unique_ptr<QPrinter> printer_;
+    // The printing state of the run: the print options, the print font and
+    // the printer; made on first use.
+    Printing& printing();
+    std::unique_ptr<Printing> printing_;
     bool firstShow_ = true;
     bool ended_ = false;                       // EndSession ran: every close is accepted
 };
