@@ -318,14 +318,19 @@ std::uint64_t LessonFiles::NextSequence()
     return lastSequence_;
 }
 
-bool LessonFiles::KnowsFolder(int lesson, const LessonOnDisk& disk) const
+bool LessonFiles::KnowsFolder(int lesson, const LessonOnDisk& disk, bool folderJustSeen)
 {
     // A level without a file may have been made meanwhile under a name in
     // another case, which only a listing shows.
-    return listed_ && listed_->lesson == lesson && guard_.lockHeld && stuck_.empty() &&
-           std::all_of(disk.begin(), disk.end(), [](const LevelOnDisk& level) {
-               return level.state == LevelOnDisk::State::Read && level.stamp;
-           });
+    if (!listed_ || listed_->lesson != lesson || !guard_.lockHeld || !stuck_.empty() || !listed_->folder ||
+        !std::all_of(disk.begin(), disk.end(), [](const LevelOnDisk& level) {
+            return level.state == LevelOnDisk::State::Read && level.stamp;
+        }))
+        return false;
+    if (folderJustSeen)
+        return true;
+    const auto folder = ops_->Stat(folder_);
+    return folder && SameStamp(*folder, *listed_->folder);
 }
 
 std::optional<FileInfo> LessonFiles::StillAsRecorded(const std::string& name, const LevelOnDisk& record)
@@ -339,12 +344,16 @@ std::optional<FileInfo> LessonFiles::StillAsRecorded(const std::string& name, co
     return info;
 }
 
-void LessonFiles::RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing)
+void LessonFiles::RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing,
+                                 std::optional<FileInfo> folder)
 {
-    if (guard_.lockHeld && leftNothing && stuck_.empty())
-        listed_ = Listed{lesson, std::move(names)};
-    else
+    if (guard_.lockHeld && leftNothing && stuck_.empty()) {
+        if (!folder)
+            folder = ops_->Stat(folder_);
+        listed_ = Listed{lesson, std::move(names), std::move(folder)};
+    } else {
         listed_.reset();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -467,8 +476,11 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
     std::vector<std::string> names;
     // Right after a save, while the folder is known (see listed_), its names
     // stand; otherwise, and where a file is found changed, it is listed.
-    bool known = savedDisk && KnowsFolder(lesson, *savedDisk);
+    // The save that came just before saw the folder last.
+    bool known = savedDisk && KnowsFolder(lesson, *savedDisk, true);
+    std::optional<FileInfo> folderSeen;
     if (known) {
+        folderSeen = listed_->folder;
         names = std::move(listed_->names);
         if (guard_.mayWrite)
             guard_.mayWrite(false);
@@ -514,7 +526,7 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
         result.levels[i] = std::move((*savedLevels)[i]);
         result.disk[i] = std::move((*savedDisk)[i]);
     }
-    RememberFolder(lesson, std::move(names), result.notices.empty());
+    RememberFolder(lesson, std::move(names), result.notices.empty(), known ? folderSeen : std::nullopt);
     return result;
 }
 

@@ -304,13 +304,17 @@ private:
     bool MayRecover(const std::string& folder, const FileInfo& info, std::uint32_t user) const;
     std::uint64_t NextSequence();
     // Whether a save or a read again of `lesson` may use the names of
-    // listed_ instead of listing the folder and recovering (see listed_).
-    bool KnowsFolder(int lesson, const LessonOnDisk& disk) const;
+    // listed_ instead of listing the folder and recovering (see listed_):
+    // also looks at the folder itself, unless the save has just done so.
+    bool KnowsFolder(int lesson, const LessonOnDisk& disk, bool folderJustSeen = false);
     // The level file `name` without reading it, where it is still the regular
     // file that `record` last saw (identity, size and times): its lstat.
     std::optional<FileInfo> StillAsRecorded(const std::string& name, const LevelOnDisk& record);
-    // Keeps `names` in listed_ where the look that found them allows it.
-    void RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing);
+    // Keeps `names` in listed_ where the look that found them allows it,
+    // with the folder's stamp: `folder` where it was just seen unchanged
+    // (a read changes no name), else as it is now.
+    void RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing,
+                        std::optional<FileInfo> folder = std::nullopt);
 
     std::string folder_;
     std::string shownFolder_;  // absolute, for messages
@@ -335,6 +339,12 @@ private:
     struct Listed {
         int lesson = 0;
         std::vector<std::string> names;
+        // The folder's stamp after the look or this copy's save: a name that
+        // another program adds, removes or renames in the folder changes it
+        // (such as a copy of a level under a name in other capitals, which
+        // no look at the level files shows). A change made while this copy
+        // saves is in the stamp and is only seen once a level file changes.
+        std::optional<FileInfo> folder;
     };
     std::optional<Listed> listed_;
 };

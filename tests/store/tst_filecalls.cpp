@@ -408,19 +408,19 @@ std::vector<std::string> Short(const Run& run)
 }
 
 // One answer as the program makes it (a word moved from level 1 to level 2),
-// holding the folder's lock: each level file looked at once (no listing of
-// the folder, no level file read), the two new files made, the journal in a
-// name, one folder sync, the previous journal removed, the two targets
-// looked at before the renames and after, then every level file looked at
-// once more as the lesson is read again. Each of these calls may be a round
-// trip on a network share.
+// holding the folder's lock: the folder and each level file looked at once
+// (no listing of the folder, no level file read), the two new files made,
+// the journal in a name, one folder sync, the previous journal removed, the
+// two targets looked at before the renames and after, the folder once more,
+// then every level file looked at once more as the lesson is read again.
+// Each of these calls may be a round trip on a network share.
 const Check ProgramAnswerCalls = [](const Run& run) -> std::string {
     const auto made = [](const char* level) {
         const std::string temp = std::string(".") + level + ".*.new";
         return std::vector<std::string>{"open " + temp, "fstat " + temp, "fchmod " + temp, "write " + temp,
                                         "fsync " + temp, "close " + temp};
     };
-    std::vector<std::string> expected{"lstat 1-1.enn", "lstat 1-2.enn", "lstat 1-3.enn", "lstat 1-4.enn",
+    std::vector<std::string> expected{"stat <folder>", "lstat 1-1.enn", "lstat 1-2.enn", "lstat 1-3.enn", "lstat 1-4.enn",
                                       "lstat 1-5.enn"};
     for (const char* level : {"1-1.enn", "1-2.enn"}) {
         auto calls = made(level);
@@ -431,8 +431,8 @@ const Check ProgramAnswerCalls = [](const Run& run) -> std::string {
     for (const char* call :
          {"open .1-save.*.journal", "fstat .1-save.*.journal", "close .1-save.*.journal", "open <folder>", "fsync <folder>", "close <folder>", "unlink .1-save.*.journal",
           "stat 1-1.enn", "stat 1-2.enn", "rename .1-1.enn.*.new -> 1-1.enn", "rename .1-2.enn.*.new -> 1-2.enn",
-          "stat 1-1.enn", "stat 1-2.enn", "stat 1-1.enn", "stat 1-2.enn", "stat 1-3.enn", "stat 1-4.enn",
-          "stat 1-5.enn"})
+          "stat 1-1.enn", "stat 1-2.enn", "stat <folder>", "stat 1-1.enn", "stat 1-2.enn", "stat 1-3.enn",
+          "stat 1-4.enn", "stat 1-5.enn"})
         expected.push_back(call);
     const std::vector<std::string> calls = Short(run);
     if (calls == expected)

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <set>
 #include <sys/stat.h>
 
 using qe::LevelList;
@@ -830,32 +831,42 @@ void TestStore::readingAgainAfterSaveGivesWhatReadingGives()
 void TestStore::savesHoldingTheLockFindWhatOthersFind_data()
 {
     QTest::addColumn<ChangeFolder>("outside");
-    QTest::newRow("nothing") << ChangeFolder([](const QString&) {});
+    QTest::addColumn<bool>("secondAnswerSaved");
+    QTest::newRow("nothing") << ChangeFolder([](const QString&) {}) << true;
     QTest::newRow("level 1 under a name in capitals, a word added")
         << ChangeFolder([](const QString& folder) {
                QVERIFY(QFile::remove(folder + "/1-1.enn"));
                WriteBytes(folder + "/1-1.ENN", "c/d\r\ne/f\r\nx/y\r\n");
-           });
+           }) << true;
+    // Two names for level 1: neither is written, the word stays where it was.
+    QTest::newRow("a copy of level 1 beside it, under a name in capitals")
+        << ChangeFolder([](const QString& folder) {
+               // Later than the file system's clock tick after the save
+               // (a change within it leaves the folder's times as they were).
+               QTest::qSleep(20);
+               QVERIFY(QFile::copy(folder + "/1-1.enn", folder + "/1-1.ENN"));
+           }) << false;
     QTest::newRow("a word added to level 3 in place")
         << ChangeFolder([](const QString& folder) {
                QFile file(folder + "/1-3.enn");
                QVERIFY(file.open(QIODevice::Append));
                file.write("p/q\r\n");
-           });
+           }) << true;
     QTest::newRow("level 2 replaced by another file")
         << ChangeFolder([](const QString& folder) {
                WriteBytes(folder + "/1-2.new", "t/u\r\na/b\r\n");
                QVERIFY(QFile::remove(folder + "/1-2.enn"));
                QVERIFY(QFile::rename(folder + "/1-2.new", folder + "/1-2.enn"));
-           });
+           }) << true;
     QTest::newRow("level 4 deleted") << ChangeFolder([](const QString& folder) {
         QVERIFY(QFile::remove(folder + "/1-4.enn"));
-    });
+    }) << true;
 }
 
 void TestStore::savesHoldingTheLockFindWhatOthersFind()
 {
     QFETCH(ChangeFolder, outside);
+    QFETCH(bool, secondAnswerSaved);
     // Two answers (a/b, then c/d to level 2) with `outside` between them,
     // the lesson read again after each save as the drill does.
     const auto answers = [&](bool lockHeld, const QString& folder) {
@@ -868,7 +879,11 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
         for (const bool last : {false, true}) {
             lesson.levels[1].push_back(lesson.levels[0].front());
             lesson.levels[0].erase(lesson.levels[0].begin());
-            files.WriteLesson(1, lesson.levels, lesson.disk);
+            try {
+                files.WriteLesson(1, lesson.levels, lesson.disk);
+            } catch (const qe::Failure&) {
+                // refused: what the files hold is compared below
+            }
             lesson = files.ReadLessonAgain(1, lesson.levels, lesson.disk);
             if (!last)
                 outside(folder);
@@ -887,9 +902,15 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
     for (int i = 0; i < qe::LevelCount; ++i)
         QCOMPARE(withLock.first[i], withoutLock.first[i]);
     QCOMPARE(withLock.second, withoutLock.second);
-    // Both answers are in: c/d moved to level 2 after a/b.
+    // Both answers are in (c/d moved to level 2 after a/b), or the second
+    // was not saved; either way no word is in two levels.
     const LevelList& second = withLock.first[1];
-    QVERIFY(std::find(second.begin(), second.end(), "c/d") != second.end());
+    QCOMPARE(std::find(second.begin(), second.end(), "c/d") != second.end(), secondAnswerSaved);
+    std::multiset<std::string> words;
+    for (const LevelList& level : withLock.first)
+        words.insert(level.begin(), level.end());
+    for (const std::string& word : words)
+        QCOMPARE(words.count(word), std::size_t{1});
 }
 
 void TestStore::codePageRoundTripsEveryByte()
