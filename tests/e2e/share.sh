@@ -83,7 +83,8 @@ case $transport in
 esac
 server="$work/server"
 mkdir -p "$server/lesson" "$work/mnt"
-chmod 777 "$server/lesson"
+# Open to all: the SMB account writes there as well as root (sshfs).
+chmod 777 "$server" "$server/lesson"
 lesson="$server/lesson"
 share_port=
 # The server's folder as a computer sees it, once the share is mounted at
