@@ -393,6 +393,33 @@ crash_then_same_computer() {
   answer_and_end
 }
 
+# Another computer reads the lock (a copy starting there asks who holds it)
+# just as the holder ends. Through libsmbclient an SMB server refuses to
+# remove a file that is open anywhere, for the moment it is open: the holder
+# still leaves no lock behind.
+lock_read_elsewhere_at_exit() {
+  need_share
+  computer pc-a 15151515151515151515151515151515
+  computer pc-b 16161616161616161616161616161616
+  pupil jan
+  put 1-1.enn 'one/een\r\n'
+  run_on pc-a jan
+  await_main_window
+  # shellcheck disable=SC2016  # the reader's own program
+  nsenter -t "$computer_pc_b" -m python3 -c '
+import os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY)
+print("open", flush=True)
+time.sleep(0.5)
+os.close(fd)' "$share_root/lesson/.quillex-engels.lock" >"$work/reader" &
+  local reader=$!
+  wait_until 10 "the lock read on pc-b" "grep -q open '$work/reader'"
+  key Escape
+  wait_exit
+  wait "$reader" || fail "the lock could not be read on pc-b"
+  [ ! -e "$lesson/.quillex-engels.lock" ] || fail "the lock stayed after the program ended"
+}
+
 # An ordinary lesson on the share: answers and a new pair are saved, the
 # lesson is opened again on another computer and goes on where it was. The
 # level files keep their bytes (Windows-1252, CR LF), also of words that
