@@ -237,6 +237,22 @@ int CreateLock(const QString& path, const QByteArray& bytes, mode_t mode)
     return error;
 }
 
+// Removes a lock's name: 0 or the error. Through libsmbclient (smbnetfs,
+// gvfs) an SMB server refuses to remove a file while it is open anywhere
+// (EBUSY), and a copy on another computer that reads the lock keeps it open
+// for a moment: that moment is waited out, a second at most.
+int RemoveLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0;; ++attempt) {
+        if (::unlink(name.constData()) == 0)
+            return 0;
+        if (errno != EBUSY || attempt == 20)
+            return errno;
+        QThread::msleep(50);
+    }
+}
+
 // Where other computers reach the folder too: the lock in the runtime folder
 // cannot stand in for one in the folder.
 bool OnNetworkDrive(const QString& folder)
@@ -431,7 +447,7 @@ int FolderLock::TryFolderLock()
         seen_ = read.bytes;
         if (judged.provablyDead) {
             // Left by a copy that died here: removed without a word.
-            if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+            if (const int removed = RemoveLock(path); removed == 0 || removed == ENOENT)
                 continue;
             // The folder does not let this user remove it (a sticky folder):
             // as good as stale, the user is told.
@@ -499,8 +515,8 @@ bool FolderLock::TakeOver()
         }
         // A plain unlink: opening a lock that another user made, or that is
         // open on an SMB share, fails where removing its name does not.
-        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
-            takeOverError_ = errno;
+        if (const int error = RemoveLock(path); error != 0 && error != ENOENT) {
+            takeOverError_ = error;
             return false;
         }
     }
@@ -594,7 +610,7 @@ void FolderLock::Beat()
 void FolderLock::Release()
 {
     if (folderLocked_ && StillOurs())
-        ::unlink(QFile::encodeName(folderLockPath()).constData());
+        RemoveLock(folderLockPath());
     folderLocked_ = false;
 }
 

@@ -38,7 +38,8 @@
 #                 on the share of tests/e2e/share.sh behind a 1 ms round trip
 #                 (QE_BENCH_SHARE_DELAY_MS each way, default 0.5), with the
 #                 lock stale after 4 s there instead of 10 minutes (root, FUSE,
-#                 sshd and sshfs needed, Xvfb and xdotool to answer B's offer)
+#                 sshd and sshfs needed, Xvfb and xdotool to answer B's offer;
+#                 QE_SHARE=smb: on a private Samba share through smbnetfs)
 #   printout      all 40 lessons, five levels of 200 words each, to a PDF
 #                 (bench/print_bench.cpp), beside the same 40,000 lines drawn
 #                 with a bare QPainter on a QPdfWriter; target at most 1.5 times
@@ -224,7 +225,8 @@ if has lock; then
   fi
 
   # --- B takes over after A's crash, on the test's share behind a delay.
-  printf '\nTakeover after a crash, on the share (%s ms each way):\n' "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
+  printf '\nTakeover after a crash, on the share (%s, %s ms each way):\n' "${QE_SHARE:-sshfs}" \
+    "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
   takeover_log="$work/takeover.log"
   if QE_SHARE_DELAY_MS="${QE_BENCH_SHARE_DELAY_MS:-0.5}" \
     bash "$here/tests/e2e/share.sh" "$build/app/quillex-engels" crash_then_other_computer >"$takeover_log" 2>&1; then
@@ -238,7 +240,8 @@ if has lock; then
 
   # --- One answer of the store on the same share (without the program's
   # lock check, which adds one open, fstat, read and close of the lock a save).
-  printf '\nOne answer on the share (%s ms each way), the store alone:\n' "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
+  printf '\nOne answer on the share (%s, %s ms each way), the store alone:\n' "${QE_SHARE:-sshfs}" \
+    "${QE_BENCH_SHARE_DELAY_MS:-0.5}"
   if QE_SHARE_DELAY_MS="${QE_BENCH_SHARE_DELAY_MS:-0.5}" QE_LESSON_BENCH="$build/bench/qe_lesson_bench" \
     QE_BENCH_REPEATS="$repeats" bash "$here/tests/e2e/share.sh" "$build/app/quillex-engels" bench_answer \
     >"$work/answer.log" 2>&1; then

@@ -29,6 +29,8 @@ test_packages=(
   desktop-file-utils appstream dpkg-dev file man-db
   clang libclang-rt-dev
   openssh-server openssh-client sshfs fuse3 util-linux
+  # The same lessons on an SMB share: a private Samba server, smbnetfs.
+  samba smbnetfs
 )
 
 case ${1:-test} in
@@ -46,4 +48,10 @@ if ((${#missing[@]})); then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Samba is here for the tests' private servers alone: the file server
+  # that its installation starts and enables for the machine is stopped and
+  # disabled again (where Samba was already installed, it is left alone).
+  if [[ " ${missing[*]} " == *" samba "* ]] && command -v systemctl >/dev/null; then
+    $sudo systemctl disable --now --quiet smbd nmbd samba-ad-dc 2>/dev/null || true
+  fi
 fi

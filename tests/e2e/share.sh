@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # A pupil's lessons on a network drive, reached from more than one lab
-# computer: the real program on a share of its own (a private sshd on a
-# loopback port, mounted with sshfs), each "computer" a UTS and mount
-# namespace with a host name and machine-id of its own, pupils as throwaway
-# Unix users, umask 022.
-#   share.sh PROGRAM SCENARIO [NOFOLDERSYNC_LIBRARY]
-# Needs root (namespaces, users, mounts) and, for the share, FUSE, sshd and
-# sshfs; without them it says so and skips.
+# computer: the real program on a share of its own (a private server on a
+# loopback port: sshd mounted with sshfs, or with QE_SHARE=smb Samba's smbd
+# mounted with smbnetfs), each "computer" a UTS and mount namespace with a
+# host name and machine-id of its own, pupils as throwaway Unix users,
+# umask 022.
+#   [QE_SHARE=sshfs|smb] share.sh PROGRAM SCENARIO [NOFOLDERSYNC_LIBRARY]
+# Needs root (namespaces, users, mounts) and, for the share, FUSE and the
+# server and client (sshd and sshfs, or smbd, smbpasswd and smbnetfs);
+# without them it says so and skips.
 # user_KEY and computer_NAME are set with printf -v:
 # shellcheck disable=SC2154
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,23 +72,57 @@ as() {
     QUILLEX_ENGELS_LOCK_TIMES="${lock_times:-$beat,$stale}"
 }
 
-# --- The share: the server's folder, exported by a private sshd.
+# --- The share: the server's folder, exported by a private server on a
+# loopback port. QE_SHARE says which: sshfs (a private sshd, the default) or
+# smb (a private smbd of Samba's, mounted with smbnetfs through libsmbclient,
+# as a Windows server's share is reached from a Linux desktop).
+transport=${QE_SHARE:-sshfs}
+case $transport in
+  sshfs | smb) ;;
+  *) fail "QE_SHARE is sshfs or smb, not $transport" ;;
+esac
 server="$work/server"
-mkdir -p "$server/lesson" "$work/mnt" "$work/ssh"
-chmod 777 "$server/lesson"
+mkdir -p "$server/lesson" "$work/mnt"
+# Open to all: the SMB account writes there as well as root (sshfs).
+chmod 777 "$server" "$server/lesson"
 lesson="$server/lesson"
-ssh_port=
+share_port=
+# The server's folder as a computer sees it, once the share is mounted at
+# $work/mnt (smbnetfs shows the whole network there: host, then share).
+share_root=
+free_port() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+wait_for_port() {  # wait_for_port WHAT PORT
+  wait_until 10 "$1 on port $2" \
+    "python3 -c 'import socket; socket.create_connection((\"127.0.0.1\", $2), 1)' 2>/dev/null"
+}
 need_share() {
   need_root
   [ -c /dev/fuse ] || skip "no /dev/fuse: FUSE is not available here"
+  "start_${transport}_server"
+  # QE_SHARE_DELAY_MS: a network delay in each direction (the benchmark's).
+  if [ -n "${QE_SHARE_DELAY_MS:-}" ]; then
+    python3 "$here/delayproxy.py" 0 "$share_port" "$QE_SHARE_DELAY_MS" >"$work/proxy.port" 2>"$work/proxy.log" &
+    local proxy=$!
+    cleanup_hooks+=("kill $proxy 2>/dev/null; wait $proxy 2>/dev/null")
+    wait_until 10 "the delaying relay" "[ -s '$work/proxy.port' ]"
+    share_port=$(cat "$work/proxy.port")
+  fi
+  share_root="$work/mnt"
+  [ "$transport" = sshfs ] || share_root="$work/mnt/127.0.0.1:$share_port/pupils"
+}
+
+start_sshfs_server() {
   command -v sshfs >/dev/null || skip "sshfs is missing"
   [ -x /usr/sbin/sshd ] || skip "sshd is missing"
+  mkdir -p "$work/ssh"
   ssh-keygen -q -t ed25519 -N '' -f "$work/ssh/host_key"
   ssh-keygen -q -t ed25519 -N '' -f "$work/ssh/client_key"
   cp "$work/ssh/client_key.pub" "$work/ssh/authorized_keys"
-  ssh_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  share_port=$(free_port)
   cat >"$work/ssh/sshd_config" <<EOF
-Port $ssh_port
+Port $share_port
 ListenAddress 127.0.0.1
 HostKey $work/ssh/host_key
 AuthorizedKeysFile $work/ssh/authorized_keys
@@ -106,19 +142,111 @@ EOF
     sh "$work/ssh/sshd_config" >"$work/sshd.log" 2>&1 &
   local sshd=$!
   cleanup_hooks+=("kill $sshd 2>/dev/null; wait $sshd 2>/dev/null")
-  wait_until 10 "sshd on port $ssh_port" \
-    "python3 -c 'import socket; socket.create_connection((\"127.0.0.1\", $ssh_port), 1)' 2>/dev/null"
-  # QE_SHARE_DELAY_MS: a network delay in each direction (the benchmark's).
-  if [ -n "${QE_SHARE_DELAY_MS:-}" ]; then
-    python3 "$here/delayproxy.py" 0 "$ssh_port" "$QE_SHARE_DELAY_MS" >"$work/proxy.port" 2>"$work/proxy.log" &
-    local proxy=$!
-    cleanup_hooks+=("kill $proxy 2>/dev/null; wait $proxy 2>/dev/null")
-    wait_until 10 "the delaying relay" "[ -s '$work/proxy.port' ]"
-    ssh_port=$(cat "$work/proxy.port")
-  fi
+  wait_for_port sshd "$share_port"
 }
 
-# computer NAME MACHINE_ID [BOOT_ID] [SSHFS_OPTIONS]: a lab computer with the
+# The school's file server: smbd with a configuration, state and password
+# database of the test's own, one share (the server's folder) for one
+# throwaway account, as a Windows server gives a pupil's home folder.
+start_smb_server() {
+  command -v smbnetfs >/dev/null || skip "smbnetfs is missing"
+  [ -x /usr/sbin/smbd ] || skip "smbd is missing"
+  command -v smbpasswd >/dev/null || skip "smbpasswd is missing"
+  local smb="$work/smb" dir
+  for dir in lock state cache pid private ncalrpc usershares; do mkdir -p "$smb/$dir"; done
+  chmod 700 "$smb/private"
+  share_port=$(free_port)
+  pupil smb
+  cat >"$smb/smb.conf" <<EOF
+[global]
+  server role = standalone server
+  workgroup = QESCHOOL
+  netbios name = QESERVER
+  disable netbios = yes
+  smb ports = $share_port
+  interfaces = 127.0.0.1
+  bind interfaces only = yes
+  lock directory = $smb/lock
+  state directory = $smb/state
+  cache directory = $smb/cache
+  pid directory = $smb/pid
+  private dir = $smb/private
+  ncalrpc dir = $smb/ncalrpc
+  usershare path = $smb/usershares
+  winbindd socket directory = $smb/winbindd
+  smb passwd file = $smb/private/smbpasswd
+  passdb backend = tdbsam:$smb/private/passdb.tdb
+  map to guest = never
+  load printers = no
+  printing = bsd
+  printcap name = /dev/null
+  disable spoolss = yes
+[pupils]
+  path = $server
+  read only = no
+  valid users = $user_smb
+EOF
+  local password
+  password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  printf '%s\n%s\n' "$password" "$password" |
+    smbpasswd -c "$smb/smb.conf" -s -a "$user_smb" >"$work/smbpasswd.log" 2>&1 ||
+    fail "smbpasswd could not add the share's account: $(cat "$work/smbpasswd.log")"
+  # As sshd: a /run of its own, so that nothing of the machine's is touched;
+  # and a process namespace of its own, so that its end takes every process
+  # it forked (some as the share's account) along, before the accounts go.
+  # shellcheck disable=SC2016  # $1 is the inner shell's
+  unshare -m -p -f --kill-child --propagation private sh -c \
+    'mount -t tmpfs tmpfs /run && exec /usr/sbin/smbd --foreground --debug-stdout -s "$1"' \
+    sh "$smb/smb.conf" >"$work/smbd.log" 2>&1 &
+  # unshare ignores SIGTERM while it waits: smbd (the first process of the
+  # namespace) is stopped instead, which ends the namespace and then unshare.
+  local namespace=$!
+  cleanup_hooks=("kill \$(cat /proc/$namespace/task/$namespace/children) 2>/dev/null ||
+    kill -KILL $namespace 2>/dev/null; wait $namespace 2>/dev/null" "${cleanup_hooks[@]}")
+  # The client's side: libsmbclient reads the smb.conf in HOME/.smb, and
+  # smbnetfs its own configuration with the account, both the test's.
+  mkdir -p "$work/smb-client/.smb"
+  chmod 700 "$work/smb-client" "$work/smb-client/.smb"
+  printf '[global]\n  disable netbios = yes\n  client min protocol = SMB2\n' >"$work/smb-client/.smb/smb.conf"
+  printf 'auth "%s" "%s"\nsmb_query_browsers "false"\nuse_libsecret "false"\n' "$user_smb" "$password" \
+    >"$work/smb-client/.smb/smbnetfs.conf"
+  chmod 600 "$work/smb-client/.smb/"*
+  wait_for_port smbd "$share_port"
+}
+
+# mount_share NAME HOLDER [OPTIONS]: the share at $work/mnt in the computer's
+# mount namespace, its client running until the test ends.
+mount_share() {
+  local name=$1 holder=$2 options=${3:-} log="$work/$transport-$1.log"
+  case $transport in
+    sshfs)
+      nsenter -t "$holder" -m sshfs -f -p "$share_port" \
+        -o "IdentityFile=$work/ssh/client_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null" \
+        -o "LogLevel=ERROR,allow_other${options:+,$options}" \
+        "root@127.0.0.1:$server" "$work/mnt" >>"$log" 2>&1 &
+      ;;
+    smb)
+      nsenter -t "$holder" -m env HOME="$work/smb-client" smbnetfs "$work/mnt" -f \
+        -o "config=$work/smb-client/.smb/smbnetfs.conf,allow_other${options:+,$options}" >>"$log" 2>&1 &
+      ;;
+  esac
+  local client=$!
+  cleanup_hooks+=("kill $client 2>/dev/null; wait $client 2>/dev/null")
+  local deadline=$((SECONDS + 10))
+  # Mounted, and the server's folder reached through it (smbnetfs connects
+  # at the first look into the share).
+  until nsenter -t "$holder" -m mountpoint -q "$work/mnt" && nsenter -t "$holder" -m test -d "$share_root/lesson"; do
+    if ! kill -0 "$client" 2>/dev/null; then
+      # A kernel or container without a working FUSE is no failure of ours.
+      grep -qi fuse "$log" && skip "FUSE does not work here: $(cat "$log")"
+      fail "the share's client ($transport) ended: $(cat "$log")"
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "the share did not come up on $name: $(cat "$log")"
+    sleep 0.05
+  done
+}
+
+# computer NAME MACHINE_ID [BOOT_ID] [MOUNT_OPTIONS]: a lab computer with the
 # share mounted at $work/mnt; sets computer_<NAME> to its namespace holder.
 computer() {
   need_root
@@ -138,24 +266,7 @@ computer() {
     printf '%s\n' "$boot" >"$work/boot-id-$name"
     nsenter -t "$holder" -m mount --bind "$work/boot-id-$name" /proc/sys/kernel/random/boot_id
   fi
-  if [ -n "$ssh_port" ]; then
-    nsenter -t "$holder" -m sshfs -f -p "$ssh_port" \
-      -o "IdentityFile=$work/ssh/client_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null" \
-      -o "LogLevel=ERROR,allow_other${options:+,$options}" \
-      "root@127.0.0.1:$server" "$work/mnt" >>"$work/sshfs-$name.log" 2>&1 &
-    local sshfs=$!
-    cleanup_hooks+=("kill $sshfs 2>/dev/null; wait $sshfs 2>/dev/null")
-    local deadline=$((SECONDS + 10))
-    until nsenter -t "$holder" -m mountpoint -q "$work/mnt"; do
-      if ! kill -0 "$sshfs" 2>/dev/null; then
-        # A kernel or container without a working FUSE is no failure of ours.
-        grep -qi fuse "$work/sshfs-$name.log" && skip "FUSE does not work here: $(cat "$work/sshfs-$name.log")"
-        fail "sshfs ended: $(cat "$work/sshfs-$name.log")"
-      fi
-      [ "$SECONDS" -lt "$deadline" ] || fail "the share did not come up on $name"
-      sleep 0.05
-    done
-  fi
+  [ -z "$share_port" ] || mount_share "$name" "$holder" "$options"
   printf -v "computer_${name//-/_}" '%s' "$holder"
 }
 
@@ -163,8 +274,8 @@ computer() {
 # lesson folder (or in the local one without a share).
 on() {
   need_root
-  local var="computer_${1//-/_}" folder="$work/mnt/lesson"
-  [ -n "$ssh_port" ] || folder=$lesson
+  local var="computer_${1//-/_}" folder="$share_root/lesson"
+  [ -n "$share_port" ] || folder=$lesson
   # The folder as the namespace sees it: entered first, then changed to.
   printf '%s\n' nsenter -t "${!var}" -u -m env -C "$folder"
   as "$2" "$1"
@@ -259,6 +370,90 @@ crash_then_other_computer() {
   grep -q "^token=" "$lesson/.quillex-engels.lock" || fail "no lock of B's"
   grep -qx "pc-b" <(sed -n 3p "$lesson/.quillex-engels.lock") || fail "the lock does not name pc-b"
   answer_and_end
+}
+
+# A copy killed on computer A; the pupil starts again on A. The dead copy's
+# lock is removed at once and without a word, with a plain unlink (a client
+# through libsmbclient refuses to remove a file that is open).
+crash_then_same_computer() {
+  need_share
+  computer pc-a 12121212121212121212121212121212
+  pupil jan
+  crash_after_a_save pc-a jan
+  local dead
+  dead=$(grep '^token=' "$lesson/.quillex-engels.lock") || fail "the killed copy left no lock"
+  : >"$work/program.log"
+  run_on pc-a jan
+  await_main_window
+  [ -z "$(visible_windows '^Quillex Engels$')" ] || fail "a message appeared for a dead copy's lock"
+  told_nothing
+  local lock
+  lock=$(grep '^token=' "$lesson/.quillex-engels.lock") || fail "no lock of the new copy's"
+  [ "$lock" != "$dead" ] || fail "the dead copy's lock was kept"
+  answer_and_end
+}
+
+# Another computer reads the lock (a copy starting there asks who holds it)
+# just as the holder ends. Through libsmbclient an SMB server refuses to
+# remove a file that is open anywhere, for the moment it is open: the holder
+# still leaves no lock behind.
+lock_read_elsewhere_at_exit() {
+  need_share
+  computer pc-a 15151515151515151515151515151515
+  computer pc-b 16161616161616161616161616161616
+  pupil jan
+  put 1-1.enn 'one/een\r\n'
+  run_on pc-a jan
+  await_main_window
+  # shellcheck disable=SC2016  # the reader's own program
+  nsenter -t "$computer_pc_b" -m python3 -c '
+import os, sys, time
+fd = os.open(sys.argv[1], os.O_RDONLY)
+print("open", flush=True)
+time.sleep(0.5)
+os.close(fd)' "$share_root/lesson/.quillex-engels.lock" >"$work/reader" &
+  local reader=$!
+  wait_until 10 "the lock read on pc-b" "grep -q open '$work/reader'"
+  key Escape
+  wait_exit
+  wait "$reader" || fail "the lock could not be read on pc-b"
+  [ ! -e "$lesson/.quillex-engels.lock" ] || fail "the lock stayed after the program ended"
+}
+
+# An ordinary lesson on the share: answers and a new pair are saved, the
+# lesson is opened again on another computer and goes on where it was. The
+# level files keep their bytes (Windows-1252, CR LF), also of words that
+# were not asked.
+round_trip() {
+  need_share
+  computer pc-a 13131313131313131313131313131313
+  computer pc-b 14141414141414141414141414141414
+  pupil jan
+  put 1-1.enn 'one/een\r\ntwo/twee\r\ncaf\xe9/caf\xe9\r\n'
+  put 1-3.enn 'na\xefve/na\xefef\r\n'
+  run_on pc-a jan
+  await_main_window
+  answer een
+  wait_idle
+  add_pair house huis
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\ncaf\xe9/caf\xe9\r\nhouse/huis\r\n'
+  expect_file 1-2.enn 'one/een\r\n'
+  expect_file 1-3.enn 'na\xefve/na\xefef\r\n'
+  no_leftovers
+  [ ! -e "$lesson/.quillex-engels.lock" ] || fail "the lock stayed after the program ended"
+  run_on pc-b jan
+  await_main_window
+  answer twee
+  wait_idle
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'caf\xe9/caf\xe9\r\nhouse/huis\r\n'
+  expect_file 1-2.enn 'one/een\r\ntwo/twee\r\n'
+  expect_file 1-3.enn 'na\xefve/na\xefef\r\n'
+  no_leftovers
+  [ ! -e "$lesson/.quillex-engels.lock" ] || fail "the lock stayed after the program ended"
 }
 
 # Lab computers cloned from one disk image: the same machine-id, and even the
@@ -465,19 +660,19 @@ bench_answer() {
   computer pc-a 88888888888888888888888888888888
   local holder=$computer_pc_a repeats=${QE_BENCH_REPEATS:-21}
   local program=${QE_LESSON_BENCH:?the store benchmark program}
-  nsenter -t "$holder" -m mkdir "$work/mnt/bench"
+  nsenter -t "$holder" -m mkdir "$share_root/bench"
   say "time per answer (median min ms, 100 words): $(nsenter -t "$holder" -m \
-    "$program" answer 100 "$repeats" "$work/mnt/bench" | cut -d' ' -f1-2)"
-  nsenter -t "$holder" -m rm -rf "$work/mnt/bench"
+    "$program" answer 100 "$repeats" "$share_root/bench" | cut -d' ' -f1-2)"
+  nsenter -t "$holder" -m rm -rf "$share_root/bench"
   if command -v strace >/dev/null; then
     # The calls of one answer: the difference of two runs, which leaves out
     # making the lesson and starting.
     local runs=() n
     for n in 1 "$repeats"; do
-      nsenter -t "$holder" -m mkdir "$work/mnt/bench"
+      nsenter -t "$holder" -m mkdir "$share_root/bench"
       nsenter -t "$holder" -m strace -f -qq -c -o "$work/calls-$n" -e trace=%file,%desc \
-        "$program" answer 100 "$n" "$work/mnt/bench" >/dev/null
-      nsenter -t "$holder" -m rm -rf "$work/mnt/bench"
+        "$program" answer 100 "$n" "$share_root/bench" >/dev/null
+      nsenter -t "$holder" -m rm -rf "$share_root/bench"
       runs+=("$(awk '$NF == "total" { print ($(NF - 2) ~ /^[0-9]+$/ && NF == 6) ? $(NF - 2) : $(NF - 1) }' "$work/calls-$n")")
     done
     say "file system calls per answer (100 words): $(((runs[1] - runs[0]) / (repeats - 1)))"
