@@ -678,11 +678,15 @@ bool LessonFiles::ApplyRenamesJournal(const std::string& path, const Journal& jo
         int error = 0;
         if (steps[i] == Step::ToDo) {
             const FileRead now = ops_->ReadAll(entry.target);
-            if (ChangedSince(entry, BytesOf(now))) {
+            // A target that is not there at all is put in place as the save
+            // made it: some shares (SMB through libsmbclient) rename over a
+            // file by removing it first, so a save cut off there leaves the
+            // target missing and its new bytes, with every word, in the
+            // temporary file.
+            if (now.status != ReadStatus::Missing && ChangedSince(entry, BytesOf(now))) {
                 // Its old bytes, where they can be told (see PriorOf);
                 // otherwise both sides' words stay.
                 std::optional<std::string> prior = PriorOf(entry, now.bytes, i, mine);
-                // A target deleted since counts as emptied.
                 const auto merged = now.status != ReadStatus::Unreadable
                                         ? MergedLevel(now.bytes, prior ? std::optional<std::string_view>(*prior) : std::nullopt,
                                                       mine[i])

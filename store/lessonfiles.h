@@ -63,7 +63,10 @@
 // the old bytes where they can be told (the other program added lines at
 // the end, or the save only added lines or moved one entry out), else
 // keeping the words of both; the merged bytes replace the temporary file's
-// (made durable first), which is then renamed.
+// (made durable first), which is then renamed. A target that is not there
+// at all gets the temporary file as it is: some shares (SMB through
+// libsmbclient) rename over a file by removing it first, and a save cut off
+// there must not lose the words the temporary file holds.
 // A second copy of the program recovering at the same time finds the work
 // done: a temporary file it no longer finds was put in place by the other.
 // While this copy holds the lock in the folder (FolderGuard), "owned by the

@@ -19,6 +19,8 @@
 #include <new>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using qe::LevelList;
 using qe::test::Call;
@@ -112,6 +114,7 @@ private slots:
     void readingAgainAfterSaveGivesWhatReadingGives();
     void savesHoldingTheLockFindWhatOthersFind_data();
     void savesHoldingTheLockFindWhatOthersFind();
+    void saveCutOffInsideARenameOverKeepsEveryWord();
 
     void codePageRoundTripsEveryByte();
     void codePageRefusesWhatItCannotHold();
@@ -911,6 +914,46 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
         words.insert(level.begin(), level.end());
     for (const std::string& word : words)
         QCOMPARE(words.count(word), std::size_t{1});
+}
+
+// Some shares (SMB through libsmbclient) rename over a file by removing it
+// first. A save cut off between the two leaves its target missing; the next
+// start puts the new file in place, with every word of the level.
+void TestStore::saveCutOffInsideARenameOverKeepsEveryWord()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "one/een\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "four/vier\r\n");
+    for (const char* name : {"1-3.enn", "1-4.enn", "1-5.enn"})
+        WriteBytes(dir.filePath(name), "");
+    // The program dies (a child process ends) right after the share removed
+    // the target of the new level 2, before the rename.
+    const std::string folder = dir.path().toStdString();
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        FaultyFileOps ops;
+        ops.faults.push_back({.call = Call::Rename, .path = "1-2.enn", .before = [&] {
+                                  ::unlink((folder + "/1-2.enn").c_str());
+                                  ::_exit(0);
+                              }});
+        qe::LessonFiles files(folder, &ops);
+        qe::LessonRead lesson = files.ReadLesson(1);
+        lesson.levels[1].push_back(lesson.levels[0].front());
+        lesson.levels[0].clear();
+        files.WriteLesson(1, lesson.levels, lesson.disk);
+        ::_exit(1);  // the save was not cut off
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(!QFile::exists(dir.filePath("1-2.enn")));
+
+    qe::LessonFiles next(folder);
+    const qe::LessonRead read = next.ReadLesson(1);
+    QCOMPARE(read.levels[0], LevelList{});
+    QCOMPARE(read.levels[1], (LevelList{"four/vier", "one/een"}));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("four/vier\r\none/een\r\n"));
 }
 
 void TestStore::codePageRoundTripsEveryByte()
