@@ -335,6 +335,33 @@ edit_after_a_cut_off_save() {
   no_leftovers
 }
 
+# Some shares (SMB through libsmbclient) rename over a file by removing it
+# first. A save cut off between the two (tests/e2e/cutrename.cpp, preloaded:
+# the second rename of the save) left level 2 missing; the next start puts
+# the new file in place, and no word of level 2 is lost.
+save_cut_inside_rename_over() {  # save_cut_inside_rename_over CUTRENAME_LIBRARY
+  local cut=${1:?the library that cuts a rename}
+  put 1-1.enn 'one/een\r\ntwo/twee\r\nthree/drie\r\n'
+  put 1-2.enn 'four/vier\r\n'
+  local n
+  for n in 3 4 5; do put "1-$n.enn" ''; done
+  start_program LD_PRELOAD="$(readlink -f "$cut")" QE_CUT_SKIP=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+  answer een
+  wait_idle
+  key Escape  # the save at the close is cut off at level 2
+  wait_until 10 "the program killed inside the save" '! program_running'
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+  [ ! -e "$lesson/1-2.enn" ] || fail "level 2 was renamed over: the save was not cut off"
+  start_program
+  key Escape
+  wait_exit
+  expect_file 1-1.enn 'two/twee\r\nthree/drie\r\n'
+  expect_file 1-2.enn 'four/vier\r\none/een\r\n'
+  no_leftovers
+}
+
 # SIGTERM closes the program with a save.
 terminate() {
   put 1-1.enn 'one/een\r\ntwo/twee\r\n'
@@ -361,5 +388,5 @@ terminate() {
   no_leftovers
 }
 
-"$scenario"
+"$scenario" "${@:2}"
 say "PASS: $scenario"
