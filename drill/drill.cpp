@@ -113,7 +113,7 @@ void Drill::NextWord()
         state_.Unfinished = AnswerStep::Nothing;
         if (settings_.autoLevel && settings_.level.Number() != LevelCount) {
             settings_.level = Level::FromIndex(settings_.level.Index() + 1);
-            view_.ShowLevel(settings_.level.Index());
+            view_.ShowLevel(settings_.level);
             Restart();
         }
         return;
@@ -277,7 +277,7 @@ void Drill::StepLevel(int delta)
     if (index < 0 || index >= LevelCount)
         return;
     settings_.level = Level::FromIndex(index);
-    view_.ShowLevel(index);
+    view_.ShowLevel(settings_.level);
     Restart();
 }
 
