@@ -72,15 +72,15 @@ void Drill::SetRunEnded(std::function<void(const RunTally&, const LessonCounts&)
 void Drill::EndRun()
 {
     const RunTally ended = state_.Run;
-    state_.Run = RunTally{state_.LoadedLesson.Index()};
+    state_.Run = RunTally{state_.LoadedLesson};
     if (ended.turns > 0 && runEnded_)
         runEnded_(ended, CountLevels(state_.Levels, state_.Disk));
 }
 
 void Drill::StartRunIfOtherLesson()
 {
-    if (state_.Run.lessonIndex != state_.LoadedLesson.Index())
-        state_.Run = RunTally{state_.LoadedLesson.Index()};
+    if (state_.Run.lesson != state_.LoadedLesson)
+        state_.Run = RunTally{state_.LoadedLesson};
 }
 
 void Drill::ReportOnce(const std::vector<std::string>& notices)
