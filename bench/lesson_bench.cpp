@@ -20,8 +20,8 @@
 #include "drill/drilltexts.h"
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
-#include "tests/drill/fakeclock.h"
-#include "tests/drill/fakeview.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakeview.h"
 
 #include <algorithm>
 #include <chrono>

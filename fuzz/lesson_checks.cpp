@@ -31,9 +31,9 @@
 #include "store/journal.h"
 #include "store/levelfile.h"
 #include "store/textencoding.h"
-#include "tests/drill/fakeclock.h"
-#include "tests/drill/fakeview.h"
-#include "tests/support/memoryfolder.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakeview.h"
+#include "tests/fakes/memorydisk.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -326,64 +326,27 @@ void CheckEncoding(std::string_view bytes)
 }
 
 // --- An in-memory folder that can be cut short like a killed process: the
-// tests' in-memory disk (tests/support/memoryfolder.h), with its files and
-// its kill switch under the names these checks use.
+// tests' in-memory disk (tests/fakes/memorydisk.h) and its opsBeforeKill.
 
 using Killed = qe::test::MemoryDisk::Killed;
 
 constexpr const char* Folder = "/mem";
 
-class MemoryFolder : public qe::test::MemoryFolder {
-public:
-    std::map<std::string, std::string> files;  // path -> bytes, as after the last operation
-    long stepsBeforeKill = -1;  // -1: never; else operations before the kill; -2: killed
+using qe::test::MemoryFolder;
 
-    MemoryFolder()
-    {
-        disk.recording = false;
-        disk.MakeFolders(Folder);
-    }
+// The lesson folder made, and no record kept (nothing explores it).
+MemoryFolder NewFolder()
+{
+    MemoryFolder folder;
+    folder.disk.recording = false;
+    folder.disk.MakeFolders(Folder);
+    return folder;
+}
 
-    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                   std::optional<std::uint32_t> gid, bool sync) override
-    {
-        return Run([&] { return disk.Create(path, bytes, mode, gid, sync); });
-    }
-    int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override
-    {
-        return Run([&] { return disk.Overwrite(path, bytes, sync); });
-    }
-    int Rename(const std::string& from, const std::string& to) override
-    {
-        return Run([&] { return disk.Rename(from, to); });
-    }
-    int Remove(const std::string& path) override { return Run([&] { return disk.Unlink(path); }); }
-    int SyncFolder(const std::string& folder) override { return Run([&] { return disk.SyncFolder(folder); }); }
-    int MakeFolders(const std::string& folder) override { return Run([&] { return disk.MakeFolders(folder); }); }
-
-private:
-    template <typename Operation>
-    int Run(Operation operation)
-    {
-        disk.opsBeforeKill = stepsBeforeKill;
-        struct Settle {
-            MemoryFolder& folder;
-            ~Settle()
-            {
-                folder.stepsBeforeKill = folder.disk.opsBeforeKill;
-                folder.files = folder.disk.Files();
-            }
-        } settle{*this};
-        return operation();
-    }
-};
-
-// While the lesson is open its last save keeps its journal until the next
-// save (or the close) has made its renames durable: no other leftovers.
 bool OnlyLevelFilesAndLastJournal(const MemoryFolder& folder)
 {
     int journals = 0;
-    for (const auto& [path, bytes] : folder.files) {
+    for (const auto& [path, bytes] : folder.disk.Files()) {
         if (path.rfind(std::string(Folder) + "/.", 0) != 0)
             continue;
         if (path.size() < 8 || path.compare(path.size() - 8, 8, ".journal") != 0 || ++journals > 1)
@@ -394,7 +357,8 @@ bool OnlyLevelFilesAndLastJournal(const MemoryFolder& folder)
 
 bool OnlyLevelFiles(const MemoryFolder& folder)
 {
-    return std::all_of(folder.files.begin(), folder.files.end(), [](const auto& file) {
+    const auto files = folder.disk.Files();
+    return std::all_of(files.begin(), files.end(), [](const auto& file) {
         return file.first.rfind(std::string(Folder) + "/.", 0) != 0;  // no temp file, no journal
     });
 }
@@ -411,7 +375,7 @@ qe::LessonLists ReadBack(MemoryFolder& folder, int lesson)
 // A save cut short at every possible step gives the old or the new lesson.
 void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after, long killAt)
 {
-    MemoryFolder folder;
+    MemoryFolder folder = NewFolder();
     qe::LessonOnDisk disk;
     {
         qe::LessonFiles files(Folder, &folder);
@@ -420,9 +384,9 @@ void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after
         QE_CHECK(lists == before);
     }
     QE_CHECK(OnlyLevelFiles(folder));
-    const auto untouched = folder.files;
+    const auto untouched = folder.disk.Files();
 
-    folder.stepsBeforeKill = killAt;
+    folder.disk.opsBeforeKill = killAt;
     bool killed = false;
     try {
         qe::LessonFiles files(Folder, &folder);
@@ -431,7 +395,7 @@ void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after
     } catch (const Killed&) {
         killed = true;
     }
-    folder.stepsBeforeKill = -1;
+    folder.disk.opsBeforeKill = -1;
 
     const qe::LessonLists read = ReadBack(folder, 3);
     QE_CHECK(read == before || read == after);
@@ -439,12 +403,12 @@ void CheckKilledSave(const qe::LessonLists& before, const qe::LessonLists& after
         QE_CHECK(read == after);
     QE_CHECK(OnlyLevelFiles(folder));
     // Other lessons are never touched.
-    for (const auto& [path, bytes] : folder.files)
+    for (const auto& [path, bytes] : folder.disk.Files())
         QE_CHECK(path.rfind(std::string(Folder) + "/3-", 0) == 0);
     // Reading again changes nothing.
-    const auto settled = folder.files;
+    const auto settled = folder.disk.Files();
     QE_CHECK(ReadBack(folder, 3) == read);
-    QE_CHECK(folder.files == settled);
+    QE_CHECK(folder.disk.Files() == settled);
     (void)untouched;
 }
 
@@ -485,7 +449,7 @@ void CheckDrill(const LevelList& entries, std::string_view script)
     for (std::size_t i = 0; i < entries.size() && i < 3; ++i)
         lesson2[i % qe::LevelCount].push_back(entries[i]);
 
-    MemoryFolder folder;
+    MemoryFolder folder = NewFolder();
     qe::LessonFiles files(Folder, &folder);
     {
         qe::LessonOnDisk disk;

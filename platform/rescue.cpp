@@ -1,6 +1,8 @@
 #include "platform/rescue.h"
 
 #include "platform/programtexts.h"
+#include "store/fileops.h"
+#include "store/newfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qe {
@@ -21,154 +19,6 @@ namespace {
 
 // Present in a rescue folder once the user has been told about it.
 constexpr const char* ToldMarker = ".gemeld";
-
-QString ErrnoText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
-bool WriteSynced(const QString& path, const QByteArray& bytes, QString* error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *error = ErrnoText();
-        return false;
-    }
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok)
-        *error = ErrnoText();
-    ::close(fd);
-    return ok;
-}
-
-bool SyncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Renames a folder without replacing one that is there already.
-bool RenameNew(const QString& from, const QString& to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL)
-        return false;
-    // A file system without RENAME_NOREPLACE: the folder is ours alone, a
-    // check before the rename is enough.
-    if (QFileInfo::exists(to)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(source.constData(), target.constData()) == 0;
-}
-
-// Makes `folder` and any missing parent (mode 0700), listing those it made
-// in `made`, deepest last. A folder that exists must be a folder of this
-// user where `own` (a folder others may write into, as /var/tmp, could hold
-// anyone's link).
-bool MakeFolders(const QString& folder, bool own, QStringList& made, QString* error)
-{
-    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString path;
-    for (const QString& part : parts) {
-        path += QLatin1Char('/') + part;
-        const QByteArray name = QFile::encodeName(path);
-        if (::mkdir(name.constData(), 0700) == 0) {
-            made.push_back(path);
-            continue;
-        }
-        if (errno != EEXIST) {
-            *error = QStringLiteral("%1: %2").arg(path, ErrnoText());
-            return false;
-        }
-    }
-    struct stat info {};
-    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        (own && info.st_uid != ::geteuid())) {
-        *error = QString(qe::RescueFolderNotOwn).arg(folder);
-        return false;
-    }
-    return true;
-}
-
-void RemoveMade(const QStringList& made)
-{
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        ::rmdir(QFile::encodeName(*it).constData());
-}
-
-QString WriteRescueIn(const QString& root, bool own, int lesson,
-                      const std::vector<std::pair<QString, QByteArray>>& files, const QString& note,
-                      const QDateTime& when, QString& why)
-{
-    QStringList made;
-    if (!MakeFolders(root, own, made, &why)) {
-        RemoveMade(made);
-        return {};
-    }
-    QByteArray pattern = QFile::encodeName(root + QStringLiteral("/.bezig-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) {
-        why = QStringLiteral("%1: %2").arg(root, ErrnoText());
-        RemoveMade(made);
-        return {};
-    }
-    const QString temporary = QFile::decodeName(pattern);
-    const auto giveUp = [&] {
-        why = QStringLiteral("%1: %2").arg(root, why);
-        QDir(temporary).removeRecursively();
-        RemoveMade(made);
-        return QString();
-    };
-    for (const auto& [name, bytes] : files)
-        if (!WriteSynced(temporary + QLatin1Char('/') + name, bytes, &why))
-            return giveUp();
-    if (!WriteSynced(temporary + QStringLiteral("/LEESMIJ.txt"), note.toUtf8(), &why))
-        return giveUp();
-    if (!SyncFolder(temporary)) {
-        why = ErrnoText();
-        return giveUp();
-    }
-    const QString base = root + QLatin1Char('/') + when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString suffix = QString(qe::RescueFolderLesson).arg(lesson);
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const QString final = attempt == 1 ? base + suffix : base + QStringLiteral("-%1").arg(attempt) + suffix;
-        if (RenameNew(temporary, final)) {
-            SyncFolder(root);
-            for (const QString& folder : made)  // each new folder's name in its parent
-                SyncFolder(QFileInfo(folder).path());
-            return final;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    why = ErrnoText();
-    return giveUp();
-}
 
 QString OutsideHomeRoot()
 {
@@ -198,14 +48,31 @@ QStringList RescueRoots(const QString& lessonFolder)
 QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>>& files,
                     const QString& note, const QDateTime& when, QString* error, const QStringList& roots)
 {
+    NewFolderPlan plan;
+    for (const QString& root : roots)
+        plan.roots.push_back({QFile::encodeName(root).toStdString(), root.startsWith(QStringLiteral("/var/tmp/"))});
+    for (const auto& [name, bytes] : files)
+        plan.files.push_back({QFile::encodeName(name).toStdString(), bytes.toStdString()});
+    plan.files.push_back({"LEESMIJ.txt", note.toUtf8().toStdString()});
+    plan.hiddenPrefix = ".bezig-";
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString suffix = QString(qe::RescueFolderLesson).arg(lesson);
+    plan.name = [&](int attempt) {
+        const QString name = attempt == 1 ? stamp + suffix : stamp + QStringLiteral("-%1").arg(attempt) + suffix;
+        return QFile::encodeName(name).toStdString();
+    };
+
+    FileOps ops;
+    const NewFolder written = WriteNewFolder(ops, plan);
+    if (!written.path.empty())
+        return QFile::decodeName(QByteArray::fromStdString(written.path));
     QStringList reasons;
-    for (const QString& root : roots) {
-        QString why;
-        const QString folder =
-            WriteRescueIn(root, root.startsWith(QStringLiteral("/var/tmp/")), lesson, files, note, when, why);
-        if (!folder.isEmpty())
-            return folder;
-        reasons.push_back(why);
+    for (const RootFailure& failure : written.failures) {
+        const auto decoded = [](const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); };
+        reasons.push_back(failure.error == 0 ? QString(qe::RescueFolderNotOwn).arg(decoded(failure.root))
+                                             : QStringLiteral("%1: %2").arg(decoded(failure.where),
+                                                                            QString::fromLocal8Bit(
+                                                                                SystemErrorText(failure.error).c_str())));
     }
     if (error)
         *error = reasons.join(QStringLiteral("; "));

@@ -28,7 +28,8 @@ QStringList RescueRoots(const QString& lessonFolder = {});
 // Writes `files` (name, bytes) and a note LEESMIJ.txt (`note`, UTF-8) into a
 // hidden temporary folder under the first of `roots` where it can (making
 // the root where needed), syncs each file and the folder, then renames the
-// folder to its final name. Returns that folder, or an empty string with
+// folder to its final name and syncs the root (store/newfolder.h, through
+// the store's file layer). Returns that folder, or an empty string with
 // `error` set (the reason at each root); nothing half-written and no folder
 // it made is then left behind.
 QString WriteRescue(int lesson, const std::vector<std::pair<QString, QByteArray>>& files,

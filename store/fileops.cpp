@@ -320,6 +320,30 @@ int FileOps::MakeFolders(const std::string& folder)
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+int FileOps::MakeFolder(const std::string& folder)
+{
+    return ::mkdir(folder.c_str(), 0700) == 0 ? 0 : errno;
+}
+
+int FileOps::RemoveFolder(const std::string& folder)
+{
+    return ::rmdir(folder.c_str()) == 0 ? 0 : errno;
+}
+
+int FileOps::RenameNew(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without RENAME_NOREPLACE: a look before the rename, which
+    // is enough where the names are this user's alone.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 std::uint32_t FileOps::UserId()
 {
     return ::geteuid();

@@ -95,6 +95,15 @@ public:
     // Creates a folder (and its parents) with mode 0700; 0 when it exists.
     virtual int MakeFolders(const std::string& folder);
 
+    // Creates the one folder `folder` with mode 0700; EEXIST when the name is
+    // taken (by anything, a link included).
+    virtual int MakeFolder(const std::string& folder);
+    // Removes `folder`, which must be empty (ENOTEMPTY otherwise).
+    virtual int RemoveFolder(const std::string& folder);
+    // Renames `from` to `to` unless `to` exists (EEXIST then): never replaces
+    // a file or folder that is there.
+    virtual int RenameNew(const std::string& from, const std::string& to);
+
     // The user this program runs as.
     virtual std::uint32_t UserId();
 

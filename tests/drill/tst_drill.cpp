@@ -1,8 +1,9 @@
 // The drill through a fake main window: which word is asked, how answers are
 // judged, where entries land, the statistics, and what happens when a save
 // fails. Every test works on level files in its own temporary folder.
-#include "tests/drill/fakeclock.h"
-#include "tests/drill/fakeview.h"
+#include "tests/fakes/fakeclock.h"
+#include "tests/fakes/fakeview.h"
+#include "tests/fakes/faultyfileops.h"
 #include "tests/support/testsupport.h"
 
 #include "drill/averagetext.h"
@@ -69,94 +70,52 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string BaseName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Thrown by TestOps to stand for the program dying in the middle of a save.
+// Thrown by a fault to stand for the program dying in the middle of a save.
 struct Crash {};
 
-// File operations without fsync (fast), that log what they do and fail when
-// told to. `onSaved` runs when a lesson save has put all its files in place.
-class TestOps : public qe::FileOps {
-public:
-    bool failWrites = false;      // every write fails
-    int failWriteAt = -1;         // the n-th write from now (0 = the next one) fails
-    int failRenameAt = -1;        // the n-th rename from now fails
-    bool failRenames = false;     // every rename fails
-    int crashAtWrite = -1;        // the n-th write from now never happens: Crash
-    int failure = EACCES;         // what a failing write reports (ENOSPC: a full disk)
-    int writes = 0;
+using qe::test::Call;
+
+// What the store did, as "read 1-1.enn", "write .1-1.enn.x.new", "rename a b"
+// and "remove x": its reads, looks, writes, renames and removals.
+std::vector<std::string> Log(const qe::test::FaultyFileOps& ops)
+{
     std::vector<std::string> log;
+    for (const auto& call : ops.calls)
+        if (call.call == Call::Read || call.call == Call::Stat || call.call == Call::Create ||
+            call.call == Call::Rename || call.call == Call::Remove)
+            log.push_back(qe::test::Describe(call));
+    return log;
+}
+
+// Calls `onSaved` when a lesson save has put all its files in place: after
+// its journal was written, each of its new files was renamed into place.
+class SaveWatch {
+public:
     std::function<void()> onSaved;
 
-    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
+    void See(const qe::test::MadeCall& call)
     {
-        log.push_back("read " + BaseName(path));
-        return FileOps::ReadAll(path, limit);
-    }
-
-    std::optional<qe::FileInfo> Stat(const std::string& path, int* error) override
-    {
-        log.push_back("stat " + BaseName(path));
-        return FileOps::Stat(path, error);
-    }
-
-    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                   std::optional<std::uint32_t> gid, bool) override
-    {
-        log.push_back("write " + BaseName(path));
-        ++writes;
-        if (crashAtWrite >= 0 && crashAtWrite-- == 0)
-            throw Crash{};
-        const bool fail = failWrites || failWriteAt == 0;
-        if (failWriteAt >= 0)
-            --failWriteAt;
-        if (fail)
-            return failure;
-        const int error = FileOps::CreateFile(path, bytes, mode, gid, false);
-        if (error)
-            return error;
-        if (EndsWith(path, ".journal"))
-            renamesToCome_ = newFiles_;
-        else
-            ++newFiles_;
-        return 0;
-    }
-
-    int Rename(const std::string& from, const std::string& to) override
-    {
-        log.push_back("rename " + BaseName(from) + " " + BaseName(to));
-        const bool fail = failRenames || failRenameAt == 0;
-        if (failRenameAt >= 0)
-            --failRenameAt;
-        const int error = fail ? EACCES : FileOps::Rename(from, to);
-        if (error) {
-            renamesToCome_ = 0;  // that save stops here
-            newFiles_ = 0;
-        } else if (renamesToCome_ > 0 && --renamesToCome_ == 0) {
-            newFiles_ = 0;
-            if (onSaved)
-                onSaved();
-        }
-        return error;
-    }
-
-    int Remove(const std::string& path) override
-    {
-        log.push_back("remove " + BaseName(path));
-        if (!EndsWith(path, ".journal"))
+        const bool journal = EndsWith(call.path, ".journal");
+        if (call.call == Call::Create && call.result == 0) {
+            if (journal)
+                renamesToCome_ = newFiles_;
+            else
+                ++newFiles_;
+        } else if (call.call == Call::Rename) {
+            if (call.result) {
+                renamesToCome_ = 0;  // that save stops here
+                newFiles_ = 0;
+            } else if (renamesToCome_ > 0 && --renamesToCome_ == 0) {
+                newFiles_ = 0;
+                if (onSaved)
+                    onSaved();
+            }
+        } else if (call.call == Call::Remove && !journal) {
             newFiles_ = std::max(0, newFiles_ - 1);
-        return FileOps::Remove(path);
+        }
     }
-
-    int SyncFolder(const std::string&) override { return 0; }
 
 private:
-    // A save is complete when, after its journal was written, each of its new
-    // files was renamed into place.
     int newFiles_ = 0;
     int renamesToCome_ = 0;
 };
@@ -211,6 +170,8 @@ struct Rig {
         : dir(FolderTemplate(inMemory)),
           files(dir.path().toStdString(), realFileOps ? nullptr : &ops), drill(view, files, clock)
     {
+        ops.noSyncs = true;  // fast
+        ops.after = [this](const qe::test::MadeCall& call) { watch.See(call); };
         Set(drill, &qe::DrillSettings::autoLevel, false);
         Set(drill, &qe::DrillSettings::decimalSeparator, ",");
     }
@@ -257,7 +218,8 @@ struct Rig {
     }
 
     QTemporaryDir dir;
-    TestOps ops;
+    qe::test::FaultyFileOps ops;
+    SaveWatch watch;
     qe::LessonFiles files;
     FakeView view;
     FakeClock clock;
@@ -1020,19 +982,16 @@ void TestDrill::failedSaveInRandomOrderIsFinishedNotJudgedAgain()
     std::optional<ReadOnlyFolder> readOnly;
     const auto breakDisk = [&] {
         if (how == "create")
-            rig.ops.failWrites = true;
-        if (how == "write") {
-            rig.ops.failWrites = true;
-            rig.ops.failure = ENOSPC;
-        }
+            rig.ops.faults.push_back({.call = Call::Create, .times = -1, .error = EACCES});
+        if (how == "write")
+            rig.ops.faults.push_back({.call = Call::Create, .times = -1, .error = ENOSPC});
         if (how == "rename")
-            rig.ops.failRenames = true;
+            rig.ops.faults.push_back({.call = Call::Rename, .times = -1, .error = EACCES});
         if (how == "read-only")
             readOnly.emplace(rig.dir.path());
     };
     const auto mendDisk = [&] {
-        rig.ops.failWrites = false;
-        rig.ops.failRenames = false;
+        rig.ops.faults.clear();
         readOnly.reset();
     };
 
@@ -1309,7 +1268,7 @@ void TestDrill::restartSavesTheOldLessonThenReadsTheNewOne()
     rig.Answer();  // a/1 up to level 2, in memory only
     QCOMPARE(rig.Disk(3, 2), std::string("<missing>"));
 
-    rig.ops.log.clear();
+    rig.ops.calls.clear();
     Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(6));
     rig.drill.Restart();
 
@@ -1321,7 +1280,7 @@ void TestDrill::restartSavesTheOldLessonThenReadsTheNewOne()
     QCOMPARE(rig.Disk(7, 2), std::string("<missing>"));
 
     // Every file of lesson 3 is in place before the first file of lesson 7 is read.
-    const auto& log = rig.ops.log;
+    const auto log = Log(rig.ops);
     const auto firstRead = std::find(log.begin(), log.end(), "read 7-1.enn");
     QVERIFY(firstRead != log.end());
     for (int level = 1; level <= 5; ++level) {
@@ -1352,7 +1311,7 @@ void TestDrill::failedRestartKeepsTheOldLesson()
     rig.Answer();
     QCOMPARE(Q(rig.view.word), QString("b"));
 
-    rig.ops.failWrites = true;
+    rig.ops.faults.push_back({.call = Call::Create, .times = -1, .error = EACCES});
     Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(6));
     rig.PressLevel(2);
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.Restart(); })), std::string("Cannot create file 3-1.enn"));
@@ -1362,7 +1321,7 @@ void TestDrill::failedRestartKeepsTheOldLesson()
     QCOMPARE(Q(rig.Level(1)), QStringList({"b/2"}));
 
     // The word on display can still be answered; the next save goes to lesson 3.
-    rig.ops.failWrites = false;
+    rig.ops.faults.clear();
     rig.view.typed = "2";
     rig.Answer();
     QCOMPARE(Q(rig.Level(2)), QStringList({"a/1", "b/2"}));
@@ -1395,7 +1354,7 @@ void TestDrill::stepLevel()
     rig.PressLevel(level);
     rig.drill.Start();
     rig.view.setLevelCalls.clear();
-    rig.ops.log.clear();
+    rig.ops.calls.clear();
     const auto notices = rig.view.notices.size();
 
     rig.drill.StepLevel(delta);
@@ -1404,18 +1363,18 @@ void TestDrill::stepLevel()
     QCOMPARE(Q(rig.view.word), Q("w" + std::to_string(after + 1)));
     if (after == level) {
         QVERIFY(rig.view.setLevelCalls.empty());
-        QVERIFY(rig.ops.log.empty());  // no save, no load
+        QVERIFY(Log(rig.ops).empty());  // no save, no load
         QCOMPARE(rig.view.notices.size(), notices);
     } else {
         QCOMPARE(rig.view.setLevelCalls, std::vector<int>({after}));
         // Saved (nothing changed, so nothing written), then looked at again:
         // the files are as the save found them, so none is read a second time.
-        const auto& log = rig.ops.log;
+        const auto log = Log(rig.ops);
         const auto read = std::find(log.begin(), log.end(), "read 1-1.enn");
         QVERIFY(read != log.end());
         QVERIFY(std::find(read, log.end(), "stat 1-1.enn") != log.end());
         QCOMPARE(std::count(log.begin(), log.end(), "read 1-1.enn"), 1);
-        QCOMPARE(rig.ops.writes, 0);
+        QCOMPARE(rig.ops.Count(Call::Create), 0);
     }
 }
 
@@ -1547,7 +1506,7 @@ void TestDrill::failedListEditLeavesTheListsAsTheyWere()
     const qe::LessonLists base = rig.drill.state().Levels;
     qe::LessonLists edited = base;
     edited[0][0] = "happy/blij";
-    rig.ops.failRenameAt = 0;
+    rig.ops.faults.push_back({.call = Call::Rename, .error = EACCES});
     QVERIFY(FailureOf([&] { rig.drill.ApplyListEdits(base, edited); }).find("1-1.enn") != std::string::npos);
     QCOMPARE(rig.drill.state().Levels, base);
     QCOMPARE(rig.Disk(1, 1), FileText({"hapy/blij", "house/huis"}));
@@ -1565,11 +1524,11 @@ void TestDrill::crashAfterAFailedSaveLosesNoEntry()
     rig.drill.Start();
     rig.view.typed = "1";
     rig.Answer();  // a/1 to level 2
-    rig.ops.failRenameAt = 0;
+    rig.ops.faults.push_back({.call = Call::Rename, .error = EACCES});
     QCOMPARE(PlatformPart(FailureOf([&] { rig.drill.SaveLesson(); })), std::string("Cannot create file 1-1.enn"));
     rig.view.typed = "2";
     rig.Answer();  // b/2 to level 2
-    rig.ops.crashAtWrite = 1;
+    rig.ops.faults.push_back({.call = Call::Create, .skip = 1, .raise = std::make_exception_ptr(Crash{})});
     QVERIFY_THROWS_EXCEPTION(Crash, rig.drill.SaveLesson());
 
     // The program starts again in the same folder.
@@ -1645,7 +1604,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
 
     std::string diskProblem;
     int savesChecked = 0;
-    rig.ops.onSaved = [&] {
+    rig.watch.onSaved = [&] {
         ++savesChecked;
         const int lesson = state.LoadedLesson.Number();
         qe::LessonLists onDisk;
@@ -1683,11 +1642,11 @@ void TestDrill::entriesAreNeverLostOrDoubled()
         rig.clock.tick += static_cast<std::uint32_t>(random() % 20000u);
         if (chance(14)) {
             // A save writes the changed files (often two) and its journal.
-            if (chance(70))
-                rig.ops.failWriteAt = pick(3);
-            else
-                rig.ops.failRenameAt = pick(2);
-            rig.ops.failure = chance(50) ? EACCES : ENOSPC;
+            const bool write = chance(70);
+            const int skip = write ? pick(3) : pick(2);
+            const int error = chance(50) ? EACCES : ENOSPC;  // a rename fails with EACCES
+            rig.ops.faults.push_back(
+                {.call = write ? Call::Create : Call::Rename, .skip = skip, .error = write ? error : EACCES});
         }
 
         const int action = pick(100);
@@ -1752,8 +1711,7 @@ void TestDrill::entriesAreNeverLostOrDoubled()
         }
         if (isAnswer && rig.view.notice == qe::NoticeAnswerNotJudged)
             ++notJudged;
-        rig.ops.failWriteAt = -1;
-        rig.ops.failRenameAt = -1;
+        rig.ops.faults.clear();
 
         const QByteArray where = "step " + QByteArray::number(step);
         QVERIFY2(diskProblem.empty(), (where + ": " + diskProblem.c_str()).constData());

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "resources/images.h"
+#include "tests/support/controls.h"
 #include "tests/support/testsupport.h"
 #include "ui/greetz/greetz.h"
 
@@ -68,8 +69,8 @@ void TestGreetings::window()
     const qsizetype bevelAt = children.indexOf(greetings.bBevel);
     for (QWidget* widget : greetings.findChildren<QWidget*>()) {
         if (widget != greetings.bBevel && widget->parent() == &greetings)
-            QVERIFY2(children.indexOf(widget) > bevelAt, qPrintable(widget->objectName()));
-        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(widget->objectName()));
+            QVERIFY2(children.indexOf(widget) > bevelAt, qPrintable(qe::test::AccessibleName(widget)));
+        QVERIFY2(widget->toolTip().isEmpty(), qPrintable(qe::test::AccessibleName(widget)));
     }
     QVERIFY(greetings.toolTip().isEmpty());
 
@@ -86,28 +87,25 @@ void TestGreetings::window()
 
 void TestGreetings::labels_data()
 {
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");  // empty: a text of our own choosing
     QTest::addColumn<QRect>("place");   // width: the least width
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("lGreetz1") << "lGreetz1" << "Graag wil ik de groeten doen aan:"
-                              << QRect(8, 8, 194, 13) << QColor(255, 0, 0);
-    QTest::newRow("lNaam1") << "lNaam1" << "" << QRect(32, 48, 29, 13) << QColor(0, 128, 0);
-    QTest::newRow("lNaam2") << "lNaam2" << "" << QRect(272, 48, 23, 13) << QColor(128, 128, 128);
-    QTest::newRow("lNaam3") << "lNaam3" << "" << QRect(144, 64, 28, 13) << QColor(128, 128, 0);
-    QTest::newRow("lNaam4") << "lNaam4" << "" << QRect(384, 64, 39, 13) << QColor(0, 0, 128);
-    QTest::newRow("lNaam5") << "lNaam5" << "" << QRect(200, 96, 23, 13) << QColor(0, 0, 255);
-    QTest::newRow("lNaam6") << "lNaam6" << "" << QRect(40, 104, 27, 13) << QColor(0, 128, 128);
-    QTest::newRow("lNaam7") << "lNaam7" << "" << QRect(320, 104, 23, 13) << QColor(255, 0, 255);
-    QTest::newRow("lH5") << "lH5" << "en de rest uit havo 5..." << QRect(56, 136, 131, 13)
-                         << QColor(128, 0, 128);
-    QTest::newRow("Label1") << "Label1" << "" << QRect(64, 152, 379, 13) << QColor(0, 128, 192);
+    // Each label is found by its place (its top left corner).
+    QTest::newRow("greeting") << "Graag wil ik de groeten doen aan:" << QRect(8, 8, 194, 13) << QColor(255, 0, 0);
+    QTest::newRow("name 1") << "" << QRect(32, 48, 29, 13) << QColor(0, 128, 0);
+    QTest::newRow("name 2") << "" << QRect(272, 48, 23, 13) << QColor(128, 128, 128);
+    QTest::newRow("name 3") << "" << QRect(144, 64, 28, 13) << QColor(128, 128, 0);
+    QTest::newRow("name 4") << "" << QRect(384, 64, 39, 13) << QColor(0, 0, 128);
+    QTest::newRow("name 5") << "" << QRect(200, 96, 23, 13) << QColor(0, 0, 255);
+    QTest::newRow("name 6") << "" << QRect(40, 104, 27, 13) << QColor(0, 128, 128);
+    QTest::newRow("name 7") << "" << QRect(320, 104, 23, 13) << QColor(255, 0, 255);
+    QTest::newRow("havo 5") << "en de rest uit havo 5..." << QRect(56, 136, 131, 13) << QColor(128, 0, 128);
+    QTest::newRow("teachers") << "" << QRect(64, 152, 379, 13) << QColor(0, 128, 192);
 }
 
 void TestGreetings::labels()
 {
-    QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QRect, place);
     QFETCH(QColor, colour);
@@ -116,7 +114,7 @@ void TestGreetings::labels()
     // The labels take their text's width by the time the window shows.
     greetings.show();
     QVERIFY(QTest::qWaitForWindowExposed(&greetings));
-    auto* label = greetings.findChild<QLabel*>(name);
+    auto* label = qe::test::At<QLabel>(&greetings, place.topLeft());
     QVERIFY(label != nullptr);
     if (!text.isEmpty())
         QCOMPARE(label->text(), text);
@@ -199,17 +197,17 @@ void TestGreetings::closes()
 
 void TestGreetings::dragByFace_data()
 {
-    QTest::addColumn<QString>("where");  // a label's name, or "face"
+    QTest::addColumn<QPoint>("where");  // a label's top left corner, or none: the bare face
     QTest::addColumn<QPoint>("delta");
-    QTest::newRow("greeting") << "lGreetz1" << QPoint(40, 25);
-    QTest::newRow("name") << "lNaam4" << QPoint(-30, 12);
-    QTest::newRow("teachers") << "Label1" << QPoint(15, -20);
-    QTest::newRow("bare face") << "face" << QPoint(-22, -17);
+    QTest::newRow("greeting") << QPoint(8, 8) << QPoint(40, 25);
+    QTest::newRow("name") << QPoint(384, 64) << QPoint(-30, 12);
+    QTest::newRow("teachers") << QPoint(64, 152) << QPoint(15, -20);
+    QTest::newRow("bare face") << QPoint() << QPoint(-22, -17);
 }
 
 void TestGreetings::dragByFace()
 {
-    QFETCH(QString, where);
+    QFETCH(QPoint, where);
     QFETCH(QPoint, delta);
 
     TGreetings greetings;
@@ -218,8 +216,8 @@ void TestGreetings::dragByFace()
     QVERIFY(window != nullptr);
 
     QPoint grip(20, 190);  // bare face, below the labels, left of OK
-    if (where != QLatin1String("face")) {
-        auto* label = greetings.findChild<QLabel*>(where);
+    if (!where.isNull()) {
+        auto* label = qe::test::At<QLabel>(&greetings, where);
         QVERIFY(label != nullptr);
         grip = label->geometry().center();
     }

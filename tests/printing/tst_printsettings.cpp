@@ -2,7 +2,9 @@
 // when shown, its buttons and the font sample.
 #include "ui/print/print.h"
 #include "ui/print/printfontdialog.h"
+#include "tests/support/controls.h"
 #include "tests/support/testsupport.h"
+#include "ui/engels/accessibility.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,6 +89,8 @@ void PrintSettingsTest::init()
 {
     fontDialog_ = new qe::PrintFontDialog;
     settings_ = new TPrintSettings(fontDialog_);
+    // Named for screen readers as the program names it.
+    qe::MakeAccessible(*settings_);
 }
 
 void PrintSettingsTest::cleanup()
@@ -125,21 +129,19 @@ void PrintSettingsTest::window()
 
 void PrintSettingsTest::controls_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QString>("name");        // as a screen reader reads it; empty: found by its place
+    QTest::addColumn<QString>("parentName");  // the same for the group or window it is in
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Groupp") << "Groupp" << "PrintSettings" << QRect(8, 8, 233, 289) << "Print opties";
-    QTest::newRow("peNaam") << "peNaam" << "Groupp" << QRect(72, 16, 153, 21) << "Gebruiker";
-    QTest::newRow("piLes") << "piLes" << "Groupp" << QRect(72, 40, 153, 113) << "";
-    QTest::newRow("piLevels") << "piLevels" << "Groupp" << QRect(72, 160, 153, 73) << "";
-    QTest::newRow("bFont") << "bFont" << "Groupp" << QRect(200, 240, 27, 17) << "...";
-    QTest::newRow("pbOK") << "pbOK" << "PrintSettings" << QRect(8, 312, 81, 25) << "&OK";
-    QTest::newRow("pbCancel") << "pbCancel" << "PrintSettings" << QRect(160, 312, 81, 25)
-                              << "&Annuleren";
-    QTest::newRow("iZandoroLogo") << "iZandoroLogo" << "PrintSettings" << QRect(8, 352, 463, 102)
-                                  << "";
+    QTest::newRow("options group") << "Print opties" << "Print" << QRect(8, 8, 233, 289) << "Print opties";
+    QTest::newRow("name") << "Jouw naam" << "Print opties" << QRect(72, 16, 153, 21) << "Gebruiker";
+    QTest::newRow("lessons") << "Lessen" << "Print opties" << QRect(72, 40, 153, 113) << "";
+    QTest::newRow("levels") << "Levels" << "Print opties" << QRect(72, 160, 153, 73) << "";
+    QTest::newRow("font") << "Lettertype kiezen" << "Print opties" << QRect(200, 240, 27, 17) << "...";
+    QTest::newRow("OK") << "OK" << "Print" << QRect(8, 312, 81, 25) << "&OK";
+    QTest::newRow("cancel") << "Annuleren" << "Print" << QRect(160, 312, 81, 25) << "&Annuleren";
+    QTest::newRow("logo") << "" << "Print" << QRect(8, 352, 463, 102) << "";
 }
 
 void PrintSettingsTest::controls()
@@ -149,9 +151,10 @@ void PrintSettingsTest::controls()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    auto* widget = settings_->findChild<QWidget*>(name);
+    // The logo, an image without a name, is found by its place in the window.
+    QWidget* widget = name.isEmpty() ? qe::test::At(settings_, geometry) : qe::test::Named(settings_, name);
     QVERIFY2(widget != nullptr, qPrintable(name));
-    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(qe::test::AccessibleName(widget->parentWidget()), parentName);
     QCOMPARE(widget->geometry(), geometry);
     if (auto* button = qobject_cast<QPushButton*>(widget))
         QCOMPARE(button->text(), text);
@@ -165,35 +168,34 @@ void PrintSettingsTest::controls()
 // whose text needs more room grows to the right, never clipping its text.
 void PrintSettingsTest::labelsFitTheirText_data()
 {
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("laidOut");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("plNaam") << "plNaam" << QRect(8, 16, 57, 13) << "Jouw &naam:";
-    QTest::newRow("plLes") << "plLes" << QRect(8, 40, 37, 13) << "L&essen:";
-    QTest::newRow("plLevels") << "plLevels" << QRect(8, 160, 34, 13) << "&Levels:";
-    QTest::newRow("tFont") << "tFont" << QRect(8, 240, 50, 13) << "Lettertype:";
-    QTest::newRow("stFont") << "stFont" << QRect(72, 240, 69, 20) << "Voorbeeld";
+    QTest::newRow("name") << QRect(8, 16, 57, 13) << "Jouw &naam:";
+    QTest::newRow("lessons") << QRect(8, 40, 37, 13) << "L&essen:";
+    QTest::newRow("levels") << QRect(8, 160, 34, 13) << "&Levels:";
+    QTest::newRow("font") << QRect(8, 240, 50, 13) << "Lettertype:";
+    QTest::newRow("font sample") << QRect(72, 240, 69, 20) << "Voorbeeld";
 }
 
 void PrintSettingsTest::labelsFitTheirText()
 {
-    QFETCH(QString, name);
     QFETCH(QRect, laidOut);
     QFETCH(QString, text);
 
     // The window fits its captions to their text by the time it shows.
     settings_->show();
     QVERIFY(QTest::qWaitForWindowExposed(settings_));
-    auto* label = settings_->findChild<QLabel*>(name);
-    QVERIFY2(label != nullptr, qPrintable(name));
+    // A label reads as its text.
+    auto* label = qe::test::Named<QLabel>(settings_, QString(text).remove(QLatin1Char('&')));
+    QVERIFY2(label != nullptr, qPrintable(text));
     QCOMPARE(label->parentWidget(), settings_->Groupp);
     QCOMPARE(label->text(), text);
     QCOMPARE(label->pos(), laidOut.topLeft());
     QVERIFY(label->width() >= label->sizeHint().width());
     QVERIFY(label->height() >= label->fontMetrics().height());
     // Labels left of the controls stay clear of them.
-    if (name != QLatin1String("stFont"))
+    if (text != QLatin1String("Voorbeeld"))
         QVERIFY2(label->geometry().right() < 72, qPrintable(QString::number(label->geometry().right())));
 }
 
@@ -203,13 +205,13 @@ void PrintSettingsTest::tabOrder()
     QList<QString> order;
     QWidget* widget = settings_->peNaam;
     for (int i = 0; i < 6; ++i) {
-        order << widget->objectName();
+        order << qe::test::AccessibleName(widget);
         do
             widget = widget->nextInFocusChain();
         while (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisible());
     }
-    QCOMPARE(order, (QList<QString>{"peNaam", "piLes", "piLevels", "bFont", "pbOK", "pbCancel"}));
-    QCOMPARE(widget->objectName(), QStringLiteral("peNaam"));
+    QCOMPARE(order, (QList<QString>{"Jouw naam", "Lessen", "Levels", "Lettertype kiezen", "OK", "Annuleren"}));
+    QCOMPARE(qe::test::AccessibleName(widget), QStringLiteral("Jouw naam"));
 }
 
 // Selections before the window is shown, and after it is shown.
@@ -341,17 +343,17 @@ void PrintSettingsTest::fontButton()
 // everywhere in the program; Esc cancels whichever button has the focus.
 void PrintSettingsTest::keysOnTheButtons_data()
 {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("button");  // as a screen reader reads it
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("outcome");  // "accepted", "rejected" or "font dialog"
 
-    QTest::newRow("Enter on OK") << "pbOK" << int(Qt::Key_Return) << "accepted";
-    QTest::newRow("Enter on Annuleren") << "pbCancel" << int(Qt::Key_Return) << "rejected";
-    QTest::newRow("keypad Enter on Annuleren") << "pbCancel" << int(Qt::Key_Enter) << "rejected";
-    QTest::newRow("Enter on ...") << "bFont" << int(Qt::Key_Return) << "font dialog";
-    QTest::newRow("Esc on OK") << "pbOK" << int(Qt::Key_Escape) << "rejected";
-    QTest::newRow("Esc on Annuleren") << "pbCancel" << int(Qt::Key_Escape) << "rejected";
-    QTest::newRow("Esc on ...") << "bFont" << int(Qt::Key_Escape) << "rejected";
+    QTest::newRow("Enter on OK") << "OK" << int(Qt::Key_Return) << "accepted";
+    QTest::newRow("Enter on Annuleren") << "Annuleren" << int(Qt::Key_Return) << "rejected";
+    QTest::newRow("keypad Enter on Annuleren") << "Annuleren" << int(Qt::Key_Enter) << "rejected";
+    QTest::newRow("Enter on ...") << "Lettertype kiezen" << int(Qt::Key_Return) << "font dialog";
+    QTest::newRow("Esc on OK") << "OK" << int(Qt::Key_Escape) << "rejected";
+    QTest::newRow("Esc on Annuleren") << "Annuleren" << int(Qt::Key_Escape) << "rejected";
+    QTest::newRow("Esc on ...") << "Lettertype kiezen" << int(Qt::Key_Escape) << "rejected";
 }
 
 void PrintSettingsTest::keysOnTheButtons()
@@ -365,7 +367,7 @@ void PrintSettingsTest::keysOnTheButtons()
     WhenModal([&](QWidget*) {
         settings_->activateWindow();
         if (QTest::qWaitForWindowActive(settings_)) {
-            focusBefore = settings_->findChild<QPushButton*>(button);
+            focusBefore = qe::test::Named<QPushButton>(settings_, button);
             focusBefore->setFocus(Qt::TabFocusReason);
             // The font dialog, should it open, reports and closes itself.
             QTimer::singleShot(0, settings_, [&] {

@@ -16,7 +16,8 @@
 #include "store/lessonfiles.h"
 #include "store/levelfile.h"
 #include "tests/support/crashstates.h"
-#include "tests/support/memoryfolder.h"
+#include "tests/fakes/faultyfileops.h"
+#include "tests/fakes/memorydisk.h"
 #include "tests/support/testsupport.h"
 
 #include <array>
@@ -134,12 +135,6 @@ void Drop(LessonLists& lists, int level, const std::string& entry)
         list.erase(it);
 }
 
-// A disk whose folder fsync does nothing: renames never become durable.
-class FolderSyncsDropped : public MemoryFolder {
-public:
-    int SyncFolder(const std::string&) override { return 0; }
-};
-
 }  // namespace
 
 class TestCrashStates : public QObject {
@@ -185,10 +180,13 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     };
     const std::string otherLesson = "bike/fiets\r\nbook/boek\r\n";
 
-    std::unique_ptr<MemoryFolder> folder = std::make_unique<MemoryFolder>();
-    if (folderSyncsDropped)
-        folder = std::make_unique<FolderSyncsDropped>();
-    MemoryDisk& live = folder->disk;
+    MemoryFolder inMemory;
+    // A disk whose folder fsync does nothing: renames never become durable.
+    qe::test::FaultyFileOps dropping(inMemory);
+    dropping.recording = false;
+    dropping.faults.push_back({.call = qe::test::Call::SyncFolder, .times = -1, .skipped = true});
+    qe::FileOps& folder = folderSyncsDropped ? static_cast<qe::FileOps&>(dropping) : inMemory;
+    MemoryDisk& live = inMemory.disk;
     {
         const std::string firstLevel = qe::FormatLevelText(LevelList(words.begin(), words.end()));
         live.Put(Folder + "/2-1.enn", otherLesson);
@@ -270,7 +268,7 @@ void TestCrashStates::everyCrashStateReadsAsOldOrNewLesson()
     std::vector<std::size_t> firstOp(steps.size()), endOp(steps.size());
     std::vector<int> filesChanged(steps.size());  // level files made or given other bytes
     std::optional<Store> store;
-    store.emplace(*folder);
+    store.emplace(folder);
     LessonLists memory;
     std::vector<std::function<void(LessonLists&)>> unseen;  // outside edits the program has not read
     for (std::size_t i = 0; i < steps.size(); ++i) {

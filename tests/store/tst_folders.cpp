@@ -4,6 +4,7 @@
 #include "drill/drillstate.h"
 #include "store/failure.h"
 #include "store/journal.h"
+#include "tests/fakes/faultyfileops.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <utility>
 #include <map>
+#include <new>
 #include <string_view>
 #include <random>
 #include <sys/stat.h>
@@ -56,12 +58,6 @@ std::string Look(const QString& path)
     return ReadBytes(path);
 }
 
-// Reports every file as another user's: a co-user of a shared folder.
-class CoUserOps : public qe::FileOps {
-public:
-    std::uint32_t UserId() override { return FileOps::UserId() + 1; }
-};
-
 struct Row {
     std::function<void(QDir&)> prepare;
     std::function<void(qe::DrillState&)> inMemory;  // after the load
@@ -77,18 +73,6 @@ struct Row {
     // the moment between the save's look at the files and its renames.
     std::function<void(QDir&)> duringSync;
     bool lockHeld = false;  // this copy holds the folder's lock
-};
-
-// Runs `during` at the first sync of a folder, as if it took a while.
-class SlowSyncOps : public qe::FileOps {
-public:
-    std::function<void()> during;
-    int SyncFolder(const std::string& folder) override
-    {
-        if (during)
-            std::exchange(during, nullptr)();
-        return FileOps::SyncFolder(folder);
-    }
 };
 
 }  // namespace
@@ -379,12 +363,11 @@ void TestFolders::foldersAsFound()
     row.prepare(dir);
     const QStringList found = dir.entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    CoUserOps coUser;
-    SlowSyncOps slowSync;
-    if (row.duringSync)
-        slowSync.during = [&] { row.duringSync(dir); };
-    qe::LessonFiles files(temp.path().toStdString(),
-                          row.coUser ? static_cast<qe::FileOps*>(&coUser) : row.duringSync ? &slowSync : nullptr,
+    qe::test::FaultyFileOps ops;
+    ops.coUser = row.coUser;
+    if (row.duringSync && !row.coUser)  // at the first folder sync, as if it took a while
+        ops.faults.push_back({.call = qe::test::Call::SyncFolder, .before = [&] { row.duringSync(dir); }});
+    qe::LessonFiles files(temp.path().toStdString(), row.coUser || row.duringSync ? &ops : nullptr,
                           state.path().toStdString());
     files.SetFolderGuard({{}, row.lockHeld});
     qe::DrillState drill;
@@ -437,16 +420,9 @@ void TestFolders::foldersAsFound()
 // nothing: no save may write the lesson's files over.
 void TestFolders::failedFirstLoadNeverWritesOverTheLesson()
 {
-    class ThrowingOps : public qe::FileOps {
-    public:
-        bool fail = true;
-        qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
-        {
-            if (fail && path.find("/1-2.enn") != std::string::npos)
-                throw std::bad_alloc();
-            return FileOps::ReadAll(path, limit);
-        }
-    } ops;
+    qe::test::FaultyFileOps ops;
+    ops.faults.push_back({.call = qe::test::Call::Read, .path = "/1-2.enn", .times = -1,
+                          .raise = std::make_exception_ptr(std::bad_alloc())});
     QTemporaryDir temp;
     QDir dir(temp.path());
     Add(dir, "1-1.enn", "a/b\r\n");
@@ -454,7 +430,7 @@ void TestFolders::failedFirstLoadNeverWritesOverTheLesson()
     qe::LessonFiles files(temp.path().toStdString(), &ops);
     qe::DrillState drill;
     QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0)));
-    ops.fail = false;
+    ops.faults.clear();
     qe::WriteLessonFrom(drill, files);  // the close
     files.Flush();
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("a/b\r\n"));

@@ -4,6 +4,7 @@
 // byte. Each row runs on real folders, then runs again to see that a second
 // start changes nothing.
 #include "store/lessonseed.h"
+#include "tests/fakes/faultyfileops.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -83,20 +84,6 @@ std::string Shown(const Files& files)
         text += "\n  " + name + ": " + QByteArray::fromStdString(content).toPercentEncoding(" /;").toStdString();
     return text;
 }
-
-// A disk on which someone else acts just before the seed creates a file.
-class Interfering : public qe::FileOps {
-public:
-    std::string before;  // path whose creation is preceded by `act`
-    std::function<void()> act;
-    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                   std::optional<std::uint32_t> gid, bool sync) override
-    {
-        if (act && path.rfind(before, 0) == 0)
-            std::exchange(act, nullptr)();
-        return FileOps::CreateFile(path, bytes, mode, gid, sync);
-    }
-};
 
 }  // namespace
 
@@ -230,12 +217,16 @@ void LessonSeedTest::someoneElseComesFirst()
         Make(dir.path(), dir.path() + QStringLiteral("/shipped"), {{"1-1.enn", Lesson1}, {"2-1.enn", Lesson2}});
         const QString pupil = dir.path() + QStringLiteral("/pupil");
         Make(dir.path(), pupil, wasEmpty ? Files{{"1-1.enn", ""}} : Files{});
-        Interfering ops;
-        ops.before = (pupil + (wasEmpty ? QStringLiteral("/.1-1.enn.") : QStringLiteral("/1-1.enn"))).toStdString();
-        ops.act = [&] { WriteBytes(pupil + QStringLiteral("/1-1.enn"), Progress1); };
+        // Someone else acts just before the seed creates the file.
+        qe::test::FaultyFileOps ops;
+        const std::string made =
+            (pupil + (wasEmpty ? QStringLiteral("/.1-1.enn.") : QStringLiteral("/1-1.enn"))).toStdString();
+        ops.faults.push_back({.call = qe::test::Call::Create,
+                              .when = [&](const qe::test::MadeCall& create) { return create.path.rfind(made, 0) == 0; },
+                              .before = [&] { WriteBytes(pupil + QStringLiteral("/1-1.enn"), Progress1); }});
         const qe::SeedReport report =
             qe::SeedLessons(pupil.toStdString(), {(dir.path() + QStringLiteral("/shipped")).toStdString()}, ops);
-        QVERIFY(!ops.act);
+        QCOMPARE(ops.faults.front().hits, 1);
         QCOMPARE(report.seeded, std::vector<int>({2}));
         QVERIFY(report.problems.empty());
         QVERIFY(Contents(dir.path(), pupil) == (Files{{"1-1.enn", Progress1}, {"2-1.enn", Lesson2}}));

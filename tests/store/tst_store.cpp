@@ -5,6 +5,7 @@
 #include "store/failure.h"
 #include "store/journal.h"
 #include "store/levelfile.h"
+#include "tests/fakes/faultyfileops.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <sys/stat.h>
 
 using qe::LevelList;
+using qe::test::Call;
+using qe::test::FaultyFileOps;
 using qe::test::ReadBytes;
 using qe::test::WriteBytes;
 
@@ -31,43 +34,6 @@ Q_DECLARE_METATYPE(ChangeLists)
 Q_DECLARE_METATYPE(ChangeFolder)
 
 namespace {
-
-// Fails the chosen operation; everything else goes to the disk.
-class FaultyOps : public qe::FileOps {
-public:
-    std::function<bool(const std::string&)> failWrite;   // true: creating this file fails
-    int failure = ENOSPC;
-    std::function<bool(const std::string&)> throwOnRead;  // true: this read runs out of memory
-    std::function<void(const std::string&, std::string_view)> onCreate;  // sees what is created
-    // Rewriting this file in place fails (`failure`) after cutting it short,
-    // as a write on a full disk may.
-    std::function<bool(const std::string&, std::string_view)> failOverwrite;
-
-    int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override
-    {
-        if (failOverwrite && failOverwrite(path, bytes)) {
-            FileOps::OverwriteFile(path, bytes.substr(0, bytes.size() / 2), sync);
-            return failure;
-        }
-        return FileOps::OverwriteFile(path, bytes, sync);
-    }
-
-    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
-    {
-        if (throwOnRead && throwOnRead(path))
-            throw std::bad_alloc();
-        return FileOps::ReadAll(path, limit);
-    }
-    int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                   std::optional<std::uint32_t> gid, bool sync) override
-    {
-        if (failWrite && failWrite(path))
-            return failure;
-        if (onCreate)
-            onCreate(path, bytes);
-        return FileOps::CreateFile(path, bytes, mode, gid, sync);
-    }
-};
 
 // A journal as a save writes it, renaming `temps` (name -> bytes) over
 // their level files in `folder`.
@@ -388,11 +354,8 @@ void TestStore::failedWriteLeavesOldFilesWhole()
     WriteBytes(dir.filePath("1-1.enn"), oldLevel1);
     WriteBytes(dir.filePath("1-4.enn"), oldLevel4);
 
-    FaultyOps ops;
-    ops.failWrite = [&](const std::string& path) {
-        return path.find("/" + failingFile.toStdString()) != std::string::npos;
-    };
-    ops.failure = error;
+    FaultyFileOps ops;
+    ops.faults.push_back({.call = Call::Create, .path = "/" + failingFile.toStdString(), .times = -1, .error = error});
     qe::LessonFiles files(dir.path().toStdString(), &ops);
     qe::DrillState state;
     qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
@@ -412,7 +375,7 @@ void TestStore::failedWriteLeavesOldFilesWhole()
     QCOMPARE(FilesIn(dir.path()), QStringList({"1-1.enn", "1-4.enn"}));
 
     // The next save that works writes the whole lesson.
-    ops.failWrite = nullptr;
+    ops.faults.clear();
     qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("c/d\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("1-4.enn")), std::string("e/f\r\na/b\r\n"));
@@ -442,16 +405,9 @@ void TestStore::failedInPlaceSavePutsBackWhatItRewrote()
         {"1-1.enn", "a/b\r\nc/d\r\n"}, {"1-2.enn", "e/f\r\n"}, {"1-3.enn", ""}, {"1-4.enn", ""}, {"1-5.enn", ""}};
     for (const auto& [name, bytes] : old)
         WriteBytes(dir.filePath(QString::fromStdString(name)), bytes);
-    FaultyOps ops;
-    ops.failure = error;
-    std::vector<std::string> rewritten;
-    bool failed = false;  // only the first time: putting it back works
-    ops.failOverwrite = [&](const std::string& path, std::string_view bytes) {
-        rewritten.push_back(path.substr(path.rfind('/') + 1) + ": " + std::string(bytes));
-        if (failed || !path.ends_with("/" + failingFile.toStdString()))
-            return false;
-        return failed = true;
-    };
+    FaultyFileOps ops;
+    // Only the first time: putting it back works.
+    ops.faults.push_back({.call = Call::Overwrite, .path = "/" + failingFile.toStdString(), .error = error, .torn = true});
     qe::LessonFiles files(dir.path().toStdString(), &ops, state.path().toStdString());
     qe::DrillState drill;
     qe::ReadLessonInto(drill, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
@@ -468,13 +424,14 @@ void TestStore::failedInPlaceSavePutsBackWhatItRewrote()
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     QVERIFY2(told.contains(failingFile) && told.contains(message), qPrintable(told));
     QCOMPARE(drill.Levels, inMemory);
-    QCOMPARE(rewritten.front(), std::string("1-2.enn: e/f\r\na/b\r\n"));
+    const qe::test::MadeCall firstRewrite = ops.Of(Call::Overwrite).front();
+    QCOMPARE(firstRewrite.Name() + ": " + firstRewrite.bytes, std::string("1-2.enn: e/f\r\na/b\r\n"));
     for (const auto& [name, bytes] : old)
         QCOMPARE(ReadBytes(dir.filePath(QString::fromStdString(name))), bytes);
     QCOMPARE(FilesIn(state.path()), QStringList());
 
     // There is room again; a teacher adds a word; the next read keeps it.
-    ops.failOverwrite = nullptr;
+    ops.faults.clear();
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\nteacher/leraar\r\n");
     qe::LessonFiles again(dir.path().toStdString(), nullptr, state.path().toStdString());
     QCOMPARE(again.ReadLesson(1).levels[0], LevelList({"a/b", "c/d", "teacher/leraar"}));
@@ -614,16 +571,8 @@ void TestStore::stateJournalStaysWhileItCannotBeApplied()
 // (it would become level 1); the save is finished all the same.
 void TestStore::coUsersFileUnderARenamedTempNameIsLeftAlone()
 {
-    class PlantedOps : public qe::FileOps {
-    public:
-        std::optional<qe::FileInfo> Lstat(const std::string& path, int* error) override
-        {
-            auto info = FileOps::Lstat(path, error);
-            if (info && path.ends_with("/.1-1.enn.t0k3n.new"))
-                info->uid += 1;  // another user's
-            return info;
-        }
-    } ops;
+    FaultyFileOps ops;
+    ops.othersFile = [](const std::string& path) { return path.ends_with("/.1-1.enn.t0k3n.new"); };
     QTemporaryDir dir;
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
     WriteBytes(dir.filePath("1-2.enn"), "");
@@ -740,14 +689,17 @@ void TestStore::readFailurePartWayKeepsLessonInMemory()
     QTemporaryDir dir;
     WriteBytes(dir.filePath("1-1.enn"), "one/een\r\n");
     WriteBytes(dir.filePath("2-1.enn"), "two/twee\r\n");
-    FaultyOps ops;
+    FaultyFileOps ops;
     qe::LessonFiles files(dir.path().toStdString(), &ops);
     qe::DrillState state;
     qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(0), qe::Level::FromIndex(0));
     state.Levels[0].push_back("added/toegevoegd");
     state.WordIndex = 0;
 
-    ops.throwOnRead = [](const std::string& path) { return EndsWith(path, "/2-3.enn"); };
+    ops.faults.push_back({.call = Call::Read,
+                          .when = [](const qe::test::MadeCall& read) { return EndsWith(read.path, "/2-3.enn"); },
+                          .times = -1,
+                          .raise = std::make_exception_ptr(std::bad_alloc())});
     QVERIFY_THROWS_EXCEPTION(std::bad_alloc, qe::ReadLessonInto(state, files, qe::Lesson::FromIndex(1), qe::Level::FromIndex(2)));
     QCOMPARE(state.LoadedLesson.Index(), 0);
     QCOMPARE(state.CurrentLevel.Number(), 1);
@@ -755,7 +707,7 @@ void TestStore::readFailurePartWayKeepsLessonInMemory()
     QCOMPARE(state.Levels[0], (LevelList{"one/een", "added/toegevoegd"}));
 
     // The lists still go to lesson 1's files, never to lesson 2's.
-    ops.throwOnRead = nullptr;
+    ops.faults.clear();
     qe::WriteLessonFrom(state, files);
     QCOMPARE(ReadBytes(dir.filePath("1-1.enn")), std::string("one/een\r\nadded/toegevoegd\r\n"));
     QCOMPARE(ReadBytes(dir.filePath("2-1.enn")), std::string("two/twee\r\n"));
@@ -767,13 +719,15 @@ void TestStore::journalNameTooLongForTheFolder()
     // keeps its contents in the file, and the save and its recovery still work.
     QTemporaryDir dir;
     WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
-    FaultyOps ops;
-    ops.failure = ENAMETOOLONG;
-    ops.failWrite = [](const std::string& path) { return path.size() - path.rfind('/') - 1 > 143; };
-    std::vector<std::string> journals;
-    ops.onCreate = [&](const std::string& path, std::string_view bytes) {
-        if (EndsWith(path, ".journal"))
-            journals.push_back(std::string(bytes));
+    FaultyFileOps ops;
+    ops.faults.push_back({.call = Call::Create,
+                          .when = [](const qe::test::MadeCall& create) { return create.Name().size() > 143; },
+                          .times = -1,
+                          .error = ENAMETOOLONG});
+    std::vector<std::string> journals;  // as made
+    ops.after = [&](const qe::test::MadeCall& made) {
+        if (made.call == Call::Create && made.result == 0 && EndsWith(made.path, ".journal"))
+            journals.push_back(made.bytes);
     };
     {
         qe::LessonFiles files(dir.path().toStdString(), &ops);

@@ -13,7 +13,7 @@
 // (a rename of a name whose creation was lost) does nothing.
 #pragma once
 
-#include "tests/support/memoryfolder.h"
+#include "tests/fakes/memorydisk.h"
 
 #include <cstddef>
 #include <functional>

@@ -6,6 +6,7 @@
 // name and a description as a screen reader reads them, and each turn of
 // the drill is told by a notification while the keyboard stays in the
 // answer field.
+#include "tests/support/controls.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/accessibility.h"
 #include "ui/engels/engels.h"
@@ -53,12 +54,13 @@ struct Windows {
     {
         main.SetCompanions(&print, &greetings);
     }
-    QWidget* Find(const QString& window, const QString& name)
+    // The control at `place` in the window, or the window itself for an empty place.
+    QWidget* Find(const QString& window, const QRect& place)
     {
         QWidget* top = window == QLatin1String("main") ? static_cast<QWidget*>(&main)
                        : window == QLatin1String("print") ? static_cast<QWidget*>(&print)
                                                           : static_cast<QWidget*>(&greetings);
-        return name.isEmpty() ? top : top->findChild<QWidget*>(name);
+        return place.isNull() ? top : qe::test::At(top, place);
     }
     QTemporaryDir dir;
     TQuillexEn main;
@@ -157,55 +159,59 @@ void AccessibilityTest::linesFollowAPaletteChange()
 void AccessibilityTest::namesAndDescriptions_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("control");  // object name; empty: the window itself
+    QTest::addColumn<QRect>("place");     // in the window; empty: the window itself
     QTest::addColumn<QString>("name");     // as a screen reader reads it
     QTest::addColumn<QString>("description");
-    const auto row = [](const char* window, const char* control, const char* name, const char* description) {
-        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(window, control))) << QString(window)
-                                                                               << QString(control)
+    const auto row = [](const char* window, const char* control, QRect place, const char* name,
+                        const char* description) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(window, control))) << QString(window) << place
                                                                                << QString::fromUtf8(name)
                                                                                << QString::fromUtf8(description);
     };
-    row("main", "obOK", "OK", "Laat je antwoord nakijken, net als Enter.");
-    row("main", "oeVertaling", "", "Typ hier de vertaling van het woord en druk op Enter.");
-    row("main", "sbLeeg", "Leegmaken", "Zet beurten, fouten en de gemiddelde tijd weer op nul.");
-    row("main", "icLes", "1", "De les die je oefent, 1 tot en met 40.");
-    row("main", "ibLevelMin", "Level lager", "Oefen het level eronder.");
-    row("main", "isLevel3", "Level 3", "Oefen de woorden in level 3.");
-    row("main", "ibLevelPlus", "Level hoger", "Oefen het level erboven.");
-    row("main", "icAutoLevel", "Level automatisch ophogen",
+    row("main", "OK", {464, 24, 89, 70}, "OK", "Laat je antwoord nakijken, net als Enter.");
+    row("main", "answer", {128, 72, 329, 21}, "", "Typ hier de vertaling van het woord en druk op Enter.");
+    row("main", "clear", {16, 224, 201, 25}, "Leegmaken", "Zet beurten, fouten en de gemiddelde tijd weer op nul.");
+    row("main", "lesson", {272, 128, 81, 21}, "1", "De les die je oefent, 1 tot en met 40.");
+    row("main", "level down", {412, 128, 20, 20}, "Level lager", "Oefen het level eronder.");
+    row("main", "level 3", {472, 128, 20, 20}, "Level 3", "Oefen de woorden in level 3.");
+    row("main", "level up", {532, 128, 20, 20}, "Level hoger", "Oefen het level erboven.");
+    row("main", "auto level", {240, 160, 313, 17}, "Level automatisch ophogen",
         "Ga vanzelf naar het volgende level als alle woorden van dit level goed zijn.");
-    row("main", "icDoorElkaar", "Afvragen in willekeurige volgorde",
+    row("main", "random order", {240, 176, 313, 17}, "Afvragen in willekeurige volgorde",
         "Vraag de woorden door elkaar af in plaats van op volgorde.");
-    row("main", "teEngels", "", "Typ hier een Engels woord om aan de les toe te voegen.");
-    row("main", "teNederlands", "", "Typ hier de Nederlandse vertaling van het nieuwe woord.");
-    row("main", "tbToevoegen", "Toevoegen", "Voeg het nieuwe woord met zijn vertaling toe aan de gekozen les.");
-    row("main", "rRichting", "Richting", "Stel hier de richting in.");
-    row("main", "rRichting0", "Engels naar Nederlands", "Je ziet het Engelse woord en typt de Nederlandse vertaling.");
-    row("main", "rRichting1", "Nederlands naar Engels", "Je ziet het Nederlandse woord en typt de Engelse vertaling.");
-    row("main", "bPrint", "Print", "Print woordenlijsten van de lessen die je kiest.");
-    row("main", "bSluiten", "Sluiten", "Bewaar de les en sluit het programma af.");
-    row("main", "osWoord", "Woord", "Het woord dat je moet vertalen.");
-    row("main", "ssBeurten", "Beurten: 0", "Hoeveel woorden je hebt beantwoord.");
-    row("main", "spPercent", "Percentage fouten", "Het deel van je antwoorden dat fout was.");
-    row("print", "peNaam", "Jouw naam", "De naam die boven de uitgeprinte lijsten komt.");
-    row("print", "piLes", "Lessen", "Kies de lessen die je wilt printen; met Ctrl of Shift kies je er meer.");
-    row("print", "piLevels", "Levels", "Kies de levels die je wilt printen; met Ctrl of Shift kies je er meer.");
-    row("print", "bFont", "Lettertype kiezen", "Kies het lettertype en de kleur van de uitgeprinte lijsten.");
-    row("print", "pbOK", "OK", "Ga verder naar het printvenster.");
-    row("print", "pbCancel", "Annuleren", "Sluit dit venster zonder te printen.");
-    row("greetings", "", "Groeten", "De groeten van de maker van het programma.");
-    row("greetings", "bOK", "OK", "Sluit dit venster.");
+    row("main", "English word", {128, 280, 329, 21}, "", "Typ hier een Engels woord om aan de les toe te voegen.");
+    row("main", "Dutch word", {128, 304, 329, 21}, "", "Typ hier de Nederlandse vertaling van het nieuwe woord.");
+    row("main", "add", {464, 280, 89, 45}, "Toevoegen", "Voeg het nieuwe woord met zijn vertaling toe aan de gekozen les.");
+    row("main", "direction", {232, 208, 329, 49}, "Richting", "Stel hier de richting in.");
+    row("main", "English to Dutch", {240, 223, 313, 15}, "Engels naar Nederlands",
+        "Je ziet het Engelse woord en typt de Nederlandse vertaling.");
+    row("main", "Dutch to English", {240, 238, 313, 15}, "Nederlands naar Engels",
+        "Je ziet het Nederlandse woord en typt de Engelse vertaling.");
+    row("main", "print", {8, 344, 89, 25}, "Print", "Print woordenlijsten van de lessen die je kiest.");
+    row("main", "close", {472, 344, 89, 25}, "Sluiten", "Bewaar de les en sluit het programma af.");
+    row("main", "word", {128, 48, 329, 17}, "Woord", "Het woord dat je moet vertalen.");
+    row("main", "turns", {128, 128, 89, 17}, "Beurten: 0", "Hoeveel woorden je hebt beantwoord.");
+    row("main", "mistake bar", {128, 176, 89, 16}, "Percentage fouten", "Het deel van je antwoorden dat fout was.");
+    row("print", "name", {80, 24, 153, 21}, "Jouw naam", "De naam die boven de uitgeprinte lijsten komt.");
+    row("print", "lessons", {80, 48, 153, 113}, "Lessen",
+        "Kies de lessen die je wilt printen; met Ctrl of Shift kies je er meer.");
+    row("print", "levels", {80, 168, 153, 73}, "Levels",
+        "Kies de levels die je wilt printen; met Ctrl of Shift kies je er meer.");
+    row("print", "font", {208, 248, 27, 17}, "Lettertype kiezen", "Kies het lettertype en de kleur van de uitgeprinte lijsten.");
+    row("print", "OK", {8, 312, 81, 25}, "OK", "Ga verder naar het printvenster.");
+    row("print", "cancel", {160, 312, 81, 25}, "Annuleren", "Sluit dit venster zonder te printen.");
+    row("greetings", "window", {}, "Groeten", "De groeten van de maker van het programma.");
+    row("greetings", "OK", {408, 176, 75, 25}, "OK", "Sluit dit venster.");
 }
 
 void AccessibilityTest::namesAndDescriptions()
 {
     QFETCH(QString, window);
-    QFETCH(QString, control);
+    QFETCH(QRect, place);
     QFETCH(QString, name);
     QFETCH(QString, description);
-    QWidget* widget = Built().Find(window, control);
-    QVERIFY2(widget, qPrintable(control));
+    QWidget* widget = Built().Find(window, place);
+    QVERIFY(widget);
     // Fields named by their caption label get their name through the label.
     if (!name.isEmpty())
         QCOMPARE(Read(widget, QAccessible::Name), name);
@@ -222,7 +228,11 @@ void AccessibilityTest::everyControlDescribed()
             const bool control = (widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget);
             if (!control)
                 continue;
-            const QString what = QStringLiteral("%1 %2").arg(QLatin1String(window), widget->objectName());
+            const QPoint at = widget->mapTo(top, QPoint(0, 0));
+            const QString what = QStringLiteral("%1 %2 at %3,%4")
+                                     .arg(QLatin1String(window), QLatin1String(widget->metaObject()->className()))
+                                     .arg(at.x())
+                                     .arg(at.y());
             QVERIFY2(!Read(widget, QAccessible::Description).isEmpty(), qPrintable(what + " has no description"));
             const QString name = Read(widget, QAccessible::Name);
             // Signs would be read out one by one.

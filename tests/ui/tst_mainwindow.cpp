@@ -1,6 +1,7 @@
 // The main window: layout, start-up, keyboard conduct and its own handlers.
 #include "drill/drilltexts.h"
 #include "platform/failureguard.h"
+#include "tests/support/controls.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/engels.h"
 #include "ui/engels/mistakebar.h"
@@ -106,18 +107,22 @@ void TestMainWindow::layoutAsTabled()
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    struct Place { const char* name; QRect rect; };
+    // Each control, found by the name a screen reader reads, in its place in its group.
+    struct Place { const char* name; QRect rect; const QMetaObject* kind = &QWidget::staticMetaObject; };
     const Place places[] = {
-        {"Groepo", {8, 8, 553, 97}}, {"osWoord", {120, 40, 329, 17}}, {"oeVertaling", {120, 64, 329, 21}},
-        {"obOK", {456, 16, 89, 70}}, {"Groeps", {8, 112, 217, 145}}, {"spPercent", {120, 64, 89, 16}},
-        {"sbLeeg", {8, 112, 201, 25}}, {"Groepi", {232, 112, 329, 89}}, {"icLes", {40, 16, 81, 21}},
-        {"isLevel3", {240, 16, 20, 20}}, {"ibLevelPlus", {300, 16, 20, 20}},
-        {"icDoorElkaar", {8, 64, 313, 17}}, {"Groept", {8, 264, 553, 73}},
-        {"tbToevoegen", {456, 16, 89, 45}}, {"rRichting", {232, 208, 329, 49}},
-        {"bPrint", {8, 344, 89, 25}}, {"bSluiten", {472, 344, 89, 25}}, {"Statusbar", {0, 374, 568, 19}},
+        {"Oefenen", {8, 8, 553, 97}}, {"Woord", {120, 40, 329, 17}},
+        {"Vertaling:", {120, 64, 329, 21}, &QLineEdit::staticMetaObject},
+        {"OK", {456, 16, 89, 70}}, {"Statistieken", {8, 112, 217, 145}}, {"Percentage fouten", {120, 64, 89, 16}},
+        {"Leegmaken", {8, 112, 201, 25}}, {"Instellingen", {232, 112, 329, 89}},
+        {"1", {40, 16, 81, 21}, &QComboBox::staticMetaObject},
+        {"Level 3", {240, 16, 20, 20}}, {"Level hoger", {300, 16, 20, 20}},
+        {"Afvragen in willekeurige volgorde", {8, 64, 313, 17}},
+        {"Toevoegen", {8, 264, 553, 73}, &QGroupBox::staticMetaObject},
+        {"Toevoegen", {456, 16, 89, 45}, &QPushButton::staticMetaObject}, {"Richting", {232, 208, 329, 49}},
+        {"Print", {8, 344, 89, 25}}, {"Sluiten", {472, 344, 89, 25}}, {"Statusbalk", {0, 374, 568, 19}},
     };
     for (const auto& place : places) {
-        auto* widget = w.findChild<QWidget*>(QLatin1String(place.name));
+        QWidget* widget = qe::test::Named(&w, QString::fromUtf8(place.name), *place.kind);
         QVERIFY2(widget, place.name);
         QCOMPARE(widget->geometry(), place.rect);
     }

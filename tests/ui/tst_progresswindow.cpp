@@ -7,6 +7,8 @@
 #include "store/fileops.h"
 #include "store/history.h"
 #include "store/lessonfiles.h"
+#include "tests/fakes/faultyfileops.h"
+#include "tests/support/controls.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/accessibility.h"
 #include "ui/progress/lessonbar.h"
@@ -25,16 +27,14 @@
 
 namespace {
 
-// Records which files the store reads.
-class CountingOps : public qe::FileOps {
-public:
+// The files the store read, by name.
+QStringList Reads(const qe::test::FaultyFileOps& ops)
+{
     QStringList reads;
-    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
-    {
-        reads << QString::fromStdString(path.substr(path.rfind('/') + 1));
-        return FileOps::ReadAll(path, limit);
-    }
-};
+    for (const std::string& name : ops.Names(qe::test::Call::Read))
+        reads << QString::fromStdString(name);
+    return reads;
+}
 
 qe::LessonCounts Counts(std::array<int, qe::LevelCount> pairs)
 {
@@ -65,7 +65,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<CountingOps> ops_;
+    std::unique_ptr<qe::test::FaultyFileOps> ops_;
     std::unique_ptr<qe::LessonFiles> files_;
     std::unique_ptr<qe::ProgressWindow> window_;
     std::string folder_;
@@ -92,7 +92,7 @@ void ProgressWindowTest::init()
     folder_ = folder.toStdString();
     history_ = dir_->filePath(QStringLiteral("data/quillex-engels/history.tsv")).toStdString();
 
-    ops_ = std::make_unique<CountingOps>();
+    ops_ = std::make_unique<qe::test::FaultyFileOps>();
     files_ = std::make_unique<qe::LessonFiles>(folder_, ops_.get());
     window_ = std::make_unique<qe::ProgressWindow>(*files_, history_, folder_);
     window_->SetToday([] { return std::string("2026-12-15"); });
@@ -127,7 +127,10 @@ void ProgressWindowTest::rowsSayTheirCounts()
 
     // Totals: 3 + 5 + 1 + 2 pairs, 3 of them in level 5.
     QCOMPARE(window_->totals()->counts().pairs, (std::array<int, 5>{6, 1, 1, 0, 3}));
-    const QString totals = window_->findChild<QLabel*>(QStringLiteral("totalsText"))->text();
+    // Told in words right below the totals bar.
+    QLabel* totalsText = qe::test::Below<QLabel>(window_->totals());
+    QVERIFY(totalsText);
+    const QString totals = totalsText->text();
     QVERIFY2(totals.startsWith(QLatin1String("Alle lessen: 11 woorden, waarvan 27% in level 5")), qPrintable(totals));
     QVERIFY2(totals.endsWith(QString(qe::ProgressTotalsUnreadable)), qPrintable(totals));
 
@@ -140,22 +143,24 @@ void ProgressWindowTest::lessonInTheDrillComesFromMemory()
 {
     window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 0}), qe::RunTally{});
     window_->show();
-    QVERIFY(!ops_->reads.isEmpty());
-    QVERIFY2(!ops_->reads.contains(QLatin1String("1-1.enn")), qPrintable(ops_->reads.join(' ')));
+    QVERIFY(!Reads(*ops_).isEmpty());
+    QVERIFY2(!Reads(*ops_).contains(QLatin1String("1-1.enn")), qPrintable(Reads(*ops_).join(' ')));
 
     // An answer moves a word up: its bar follows without reading a file.
-    ops_->reads.clear();
-    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({0, 1, 0, 0, 0}), qe::RunTally{qe::Lesson::FromIndex(0), 1});
+    ops_->calls.clear();
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({0, 1, 0, 0, 0}),
+                                qe::RunTally{qe::Lesson::FromIndex(0), 1});
     QVERIFY(RowText(*window_, 0).startsWith(QLatin1String("Les 1: 1 woord; level 1: 0, level 2: 1,")));
     QCOMPARE(window_->totals()->counts().pairs[1], 2);
     // Another lesson in the drill: its row comes from memory, the old one
     // keeps what it last showed, the frame moves.
-    window_->ShowLessonInMemory(qe::Lesson::FromIndex(4), Counts({0, 0, 0, 0, 3}), qe::RunTally{qe::Lesson::FromIndex(4)});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(4), Counts({0, 0, 0, 0, 3}),
+                                qe::RunTally{qe::Lesson::FromIndex(4)});
     QVERIFY(!window_->model()->index(0).data(qe::LessonListModel::CurrentRole).toBool());
     QVERIFY(window_->model()->index(4).data(qe::LessonListModel::CurrentRole).toBool());
     QVERIFY(RowText(*window_, 0).startsWith(QLatin1String("Les 1: 1 woord;")));
     QVERIFY(RowText(*window_, 4).startsWith(QLatin1String("Les 5: 3 woorden;")));
-    QCOMPARE(ops_->reads, QStringList());
+    QCOMPARE(Reads(*ops_), QStringList());
 }
 
 void ProgressWindowTest::enterAndClickChooseALesson()
@@ -193,7 +198,8 @@ void ProgressWindowTest::chartFromTheHistoryAndTheRun()
     record.turns = 100;
     QCOMPARE(qe::AppendHistory(history_, record), 0);
 
-    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 4}), qe::RunTally{qe::Lesson::FromIndex(0), 5, 2});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 4}),
+                                qe::RunTally{qe::Lesson::FromIndex(0), 5, 2});
     window_->show();
     const auto& days = window_->chart()->days();
     QCOMPARE(days.size(), std::size_t(qe::ChartDays));
@@ -208,10 +214,12 @@ void ProgressWindowTest::chartFromTheHistoryAndTheRun()
                             "Woorden in level 5: 5."));
 
     // The run ends and is written: counted once, not twice.
-    record = qe::RecordOfRun(qe::RunTally{qe::Lesson::FromIndex(0), 5, 2}, Counts({1, 0, 0, 0, 4}), folder_, "2026-12-15T11:00:00+01:00");
+    record = qe::RecordOfRun(qe::RunTally{qe::Lesson::FromIndex(0), 5, 2}, Counts({1, 0, 0, 0, 4}), folder_,
+                             "2026-12-15T11:00:00+01:00");
     window_->AddRun(record);
     QCOMPARE(window_->chart()->days().back().turns, 5);
-    window_->ShowLessonInMemory(qe::Lesson::FromIndex(1), Counts({3, 1, 0, 0, 1}), qe::RunTally{qe::Lesson::FromIndex(1), 1, 0});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(1), Counts({3, 1, 0, 0, 1}),
+                                qe::RunTally{qe::Lesson::FromIndex(1), 1, 0});
     QCOMPARE(window_->chart()->days().back().turns, 6);
     QVERIFY(!window_->chart()->grab().isNull());
 }

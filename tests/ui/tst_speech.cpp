@@ -5,7 +5,7 @@
 // with the reason. The speech is the tests' fake; the real engine has a test
 // of its own (tests/platform/speechengine.sh).
 #include "platform/programtexts.h"
-#include "tests/support/fakespeech.h"
+#include "tests/fakes/fakespeech.h"
 #include "tests/support/testsupport.h"
 #include "ui/engels/accessibility.h"
 #include "ui/engels/engels.h"

@@ -77,6 +77,9 @@ public:
     int Unlink(const std::string& path);
     int SyncFolder(const std::string& folder);
     int MakeFolders(const std::string& folder);
+    int MakeFolder(const std::string& folder);    // mkdir: EEXIST when the name is taken
+    int RemoveFolder(const std::string& folder);  // rmdir: an empty folder only
+    int RenameNew(const std::string& from, const std::string& to);  // EEXIST when `to` is there
     int MakeLink(const std::string& path, const std::string& target);
     int Chmod(const std::string& path, std::uint32_t mode);  // follows a link
     int Chown(const std::string& path, std::uint32_t uid, std::uint32_t gid);  // the link itself
@@ -140,7 +143,10 @@ private:
     const Inode* Find(const std::string& resolved, std::uint64_t* inode = nullptr) const;
     Inode* Find(const std::string& resolved, std::uint64_t* inode = nullptr);
     FileInfo InfoOf(std::uint64_t number, const Inode& inode) const;
+    std::optional<FileInfo> Look(const std::string& path, bool followLast, int* error) const;
     int FolderWritable(const std::string& resolved) const;
+    // The name `path` goes: a file's or link's, or (`folder`) an empty folder's.
+    int RemoveName(const std::string& path, bool folder);
     // 0 when a new name may be made at `path` (located into `where`), else why not.
     int FreeName(const std::string& path, Where& where) const;
     // The creation of a new file, folder or link of this user, with a fresh inode.
@@ -190,6 +196,9 @@ public:
     int Remove(const std::string& path) override { return disk.Unlink(path); }
     int SyncFolder(const std::string& folder) override { return disk.SyncFolder(folder); }
     int MakeFolders(const std::string& folder) override { return disk.MakeFolders(folder); }
+    int MakeFolder(const std::string& folder) override { return disk.MakeFolder(folder); }
+    int RemoveFolder(const std::string& folder) override { return disk.RemoveFolder(folder); }
+    int RenameNew(const std::string& from, const std::string& to) override { return disk.RenameNew(from, to); }
     std::uint32_t UserId() override { return disk.UserId(); }
     std::string RandomToken() override { return disk.RandomToken(); }
 };

@@ -1,4 +1,4 @@
-#include "tests/support/memoryfolder.h"
+#include "tests/fakes/memorydisk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -210,20 +210,17 @@ FileRead MemoryDisk::Read(const std::string& path)
 
 std::optional<FileInfo> MemoryDisk::Lstat(const std::string& path, int* error)
 {
-    const Where where = Locate(path, false);
-    std::uint64_t number = 0;
-    const Inode* node = where.error ? nullptr : Find(where.path, &number);
-    if (!node) {
-        if (error)
-            *error = where.error ? where.error : ENOENT;
-        return std::nullopt;
-    }
-    return InfoOf(number, *node);
+    return Look(path, false, error);
 }
 
 std::optional<FileInfo> MemoryDisk::Stat(const std::string& path, int* error)
 {
-    const Where where = Locate(path, true);
+    return Look(path, true, error);
+}
+
+std::optional<FileInfo> MemoryDisk::Look(const std::string& path, bool followLast, int* error) const
+{
+    const Where where = Locate(path, followLast);
     std::uint64_t number = 0;
     const Inode* node = where.error ? nullptr : Find(where.path, &number);
     if (!node) {
@@ -496,14 +493,21 @@ int MemoryDisk::Rename(const std::string& from, const std::string& to)
 
 int MemoryDisk::Unlink(const std::string& path)
 {
+    return RemoveName(path, false);
+}
+
+int MemoryDisk::RemoveName(const std::string& path, bool folder)
+{
     const Where where = Locate(path, false);
     if (where.error)
         return where.error;
     const Inode* node = Find(where.path);
     if (!node)
         return ENOENT;
-    if (node->kind == FileKind::Directory)
-        return EISDIR;
+    if ((node->kind == FileKind::Directory) != folder)
+        return folder ? ENOTDIR : EISDIR;
+    if (folder && !List(where.path).empty())
+        return ENOTEMPTY;
     if (const int error = FolderWritable(ParentOf(where.path)))
         return error;
     DiskOp unlink;
@@ -552,6 +556,29 @@ int MemoryDisk::MakeFolders(const std::string& folder)
             return error;
     }
     return 0;
+}
+
+int MemoryDisk::MakeFolder(const std::string& folder)
+{
+    Where where;
+    if (const int error = FreeName(folder, where))
+        return error;
+    return Change(NewEntry(where.path, FileKind::Directory, 0700));
+}
+
+int MemoryDisk::RemoveFolder(const std::string& folder)
+{
+    return RemoveName(folder, true);
+}
+
+int MemoryDisk::RenameNew(const std::string& from, const std::string& to)
+{
+    const Where target = Locate(to, false);
+    if (target.error)
+        return target.error;
+    if (Find(target.path))
+        return EEXIST;
+    return Rename(from, to);
 }
 
 int MemoryDisk::MakeLink(const std::string& path, const std::string& target)
