@@ -41,7 +41,9 @@ QString LessonListModel::RowText(Lesson lesson, const LessonCounts& counts, bool
             levels << (counts.unreadable[at] ? QString(ProgressRowLevelUnreadable).arg(i + 1)
                                              : QString(ProgressRowLevel).arg(i + 1).arg(counts.pairs[at]));
         }
-        text = QString(ProgressRow).arg(lesson.Number()).arg(WordsText(counts.Total()), levels.join(QStringLiteral(", ")));
+        text = QString(ProgressRow)
+                   .arg(lesson.Number())
+                   .arg(WordsText(counts.Total()), levels.join(QStringLiteral(", ")));
     }
     if (current)
         text += ProgressRowCurrent;
