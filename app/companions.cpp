@@ -81,7 +81,7 @@ void AddCompanionCommands(TQuillexEn& mainWindow)
             QObject::connect(&mainWindow, &TQuillexEn::LessonProgress, window, &ProgressWindow::ShowLessonInMemory);
             // A lesson chosen there is picked in the lesson box, as by hand,
             // and the pupil can answer at once.
-            QObject::connect(window, &ProgressWindow::LessonChosen, &mainWindow, [&mainWindow](int lesson) {
+            QObject::connect(window, &ProgressWindow::LessonChosen, &mainWindow, [&mainWindow](Lesson lesson) {
                 mainWindow.OpenLesson(lesson);
                 mainWindow.BringToFront();
                 mainWindow.oeVertaling->setFocus(Qt::OtherFocusReason);

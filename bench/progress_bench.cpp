@@ -96,7 +96,8 @@ int main(int argc, char** argv)
 
     qe::LessonFiles files(folder);
     const std::string history = folder + "/history.tsv";
-    const int drilled = large ? 1 : 0;  // the lesson in the drill, not read by the window
+    // The lesson in the drill, not read by the window.
+    const qe::Lesson drilled = qe::Lesson::FromIndex(large ? 1 : 0);
     std::vector<double> open, bare, answer;
     long lines = 0;
     for (int r = 0; r < repeats; ++r) {
@@ -113,9 +114,10 @@ int main(int argc, char** argv)
         bare.push_back(Ms(bareStart));
     }
     if (large) {
-        qe::LessonRead read = files.ReadLesson(1);
+        const qe::Lesson first = qe::Lesson::FromNumber(1);
+        qe::LessonRead read = files.ReadLesson(first.Number());
         qe::ProgressWindow window(files, history, folder);
-        window.ShowLessonInMemory(0, qe::CountLevels(read.levels, read.disk), qe::RunTally{});
+        window.ShowLessonInMemory(first, qe::CountLevels(read.levels, read.disk), qe::RunTally{});
         window.show();
         window.grab();
         for (int r = 0; r < repeats; ++r) {
@@ -123,11 +125,11 @@ int main(int argc, char** argv)
             // A right answer: the first word of level 1 to the end of level 2.
             read.levels[1].push_back(std::move(read.levels[0].front()));
             read.levels[0].erase(read.levels[0].begin());
-            window.ShowLessonInMemory(0, qe::CountLevels(read.levels, read.disk), qe::RunTally{0, r + 1});
+            window.ShowLessonInMemory(first, qe::CountLevels(read.levels, read.disk), qe::RunTally{first, r + 1});
             window.lessons()->viewport()->repaint();
             answer.push_back(Ms(start));
         }
-        if (window.model()->Counts(0).pairs[1] != 10000 + repeats)
+        if (window.model()->Counts(first).pairs[1] != 10000 + repeats)
             return 1;
     }
     Report("open", open);

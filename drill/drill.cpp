@@ -72,15 +72,15 @@ void Drill::SetRunEnded(std::function<void(const RunTally&, const LessonCounts&)
 void Drill::EndRun()
 {
     const RunTally ended = state_.Run;
-    state_.Run = RunTally{state_.LoadedLesson.Index()};
+    state_.Run = RunTally{state_.LoadedLesson};
     if (ended.turns > 0 && runEnded_)
         runEnded_(ended, CountLevels(state_.Levels, state_.Disk));
 }
 
 void Drill::StartRunIfOtherLesson()
 {
-    if (state_.Run.lessonIndex != state_.LoadedLesson.Index())
-        state_.Run = RunTally{state_.LoadedLesson.Index()};
+    if (state_.Run.lesson != state_.LoadedLesson)
+        state_.Run = RunTally{state_.LoadedLesson};
 }
 
 void Drill::ReportOnce(const std::vector<std::string>& notices)
@@ -113,7 +113,7 @@ void Drill::NextWord()
         state_.Unfinished = AnswerStep::Nothing;
         if (settings_.autoLevel && settings_.level.Number() != LevelCount) {
             settings_.level = Level::FromIndex(settings_.level.Index() + 1);
-            view_.ShowLevel(settings_.level.Index());
+            view_.ShowLevel(settings_.level);
             Restart();
         }
         return;
@@ -277,7 +277,7 @@ void Drill::StepLevel(int delta)
     if (index < 0 || index >= LevelCount)
         return;
     settings_.level = Level::FromIndex(index);
-    view_.ShowLevel(index);
+    view_.ShowLevel(settings_.level);
     Restart();
 }
 

@@ -4,6 +4,8 @@
 // (see Drill).
 #pragma once
 
+#include "drill/lessonlevel.h"
+
 #include <string>
 
 namespace qe {
@@ -26,8 +28,8 @@ public:
     virtual void ShowMistakeBar(int maximum, int position) = 0;  // spPercent
     virtual void ShowAverageTime(const std::string& text) = 0;  // ssGemTijd
 
-    // Presses the level button of `index` (0 to 4) without a click.
-    virtual void ShowLevel(int index) = 0;
+    // Presses the button of `level` without a click.
+    virtual void ShowLevel(Level level) = 0;
     // What the lesson store has to tell about the files (Dutch, UTF-8):
     // a level file that could not be read, leftovers of other programs.
     virtual void ReportUnreadable(const std::string& notice) = 0;

@@ -2,6 +2,10 @@
 // and the lists in memory count from 0; the level files ("3-2.enn") and what
 // the pupil reads count from 1. A Lesson or a Level is made from one of the
 // two and read as either, so that every use says which count it means.
+// The store below takes a lesson or level by its number, as its files name
+// it (LessonFiles::ReadLesson(3) reads "3-1.enn" to "3-5.enn"; the practice
+// history's lesson field), and has no use for these types: the drill and the
+// windows convert where they call it (ReadLesson(lesson.Number())).
 #pragma once
 
 namespace qe {

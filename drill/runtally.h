@@ -4,12 +4,14 @@
 // lesson, to the next switch or the end of the program.
 #pragma once
 
+#include "drill/lessonlevel.h"
+
 #include <cstdint>
 
 namespace qe {
 
 struct RunTally {
-    int lessonIndex = 0;  // 0 to 39
+    Lesson lesson;
     int turns = 0;
     int mistakes = 0;
     int movedUp = 0;    // right answers that moved a word one level up

@@ -1208,7 +1208,7 @@ void TestDrill::runEndsWithAnotherLessonOrTheEnd()
     rig.drill.SetRunEnded([&](const qe::RunTally& run, const qe::LessonCounts& counts) {
         ended.emplace_back(run, counts);
         // Told while the lists are still those of the run's lesson.
-        QCOMPARE(rig.drill.state().LoadedLesson.Index(), run.lessonIndex);
+        QCOMPARE(rig.drill.state().LoadedLesson.Index(), run.lesson.Index());
     });
     Set(rig.drill, &qe::DrillSettings::lesson, qe::Lesson::FromIndex(2));
     rig.drill.Start();
@@ -1232,7 +1232,7 @@ void TestDrill::runEndsWithAnotherLessonOrTheEnd()
     rig.drill.Restart();
     QCOMPARE(ended.size(), std::size_t{1});
     const auto& [run, counts] = ended[0];
-    QCOMPARE(run.lessonIndex, 2);
+    QCOMPARE(run.lesson.Index(), 2);
     QCOMPARE(run.turns, 3);
     QCOMPARE(run.mistakes, 2);
     QCOMPARE(run.movedUp, 1);
@@ -1240,7 +1240,7 @@ void TestDrill::runEndsWithAnotherLessonOrTheEnd()
     QCOMPARE(run.timedAnswers, 3);
     QVERIFY(run.AverageMs() > 0);
     QCOMPARE(counts.pairs, (std::array<int, 5>{3, 2, 0, 0, 0}));
-    QCOMPARE(rig.drill.run().lessonIndex, 6);
+    QCOMPARE(rig.drill.run().lesson.Index(), 6);
     QCOMPARE(rig.drill.run().turns, 0);
 
     rig.drill.EndRun();  // nothing answered in lesson 7
@@ -1249,7 +1249,7 @@ void TestDrill::runEndsWithAnotherLessonOrTheEnd()
     rig.Answer();
     rig.drill.EndRun();
     QCOMPARE(ended.size(), std::size_t{2});
-    QCOMPARE(ended[1].first.lessonIndex, 6);
+    QCOMPARE(ended[1].first.lesson.Index(), 6);
     QCOMPARE(ended[1].first.movedUp, 1);
     QCOMPARE(ended[1].second.pairs, (std::array<int, 5>{0, 1, 0, 0, 0}));
     rig.drill.EndRun();  // once only

@@ -82,10 +82,10 @@ public:
         averageTime = text;
         ++averageTimeWrites;
     }
-    void ShowLevel(int index) override
+    void ShowLevel(qe::Level shown) override
     {
-        setLevelCalls.push_back(index);
-        level = index;
+        setLevelCalls.push_back(shown.Index());
+        level = shown.Index();
     }
     void ReportUnreadable(const std::string& fileName) override { unreadableReports.push_back(fileName); }
     void Beep() override { ++beeps; }

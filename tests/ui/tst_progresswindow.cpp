@@ -108,7 +108,7 @@ void ProgressWindowTest::cleanup()
 
 void ProgressWindowTest::rowsSayTheirCounts()
 {
-    window_->ShowLessonInMemory(0, Counts({2, 0, 1, 0, 0}), qe::RunTally{});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({2, 0, 1, 0, 0}), qe::RunTally{});
     window_->show();
     QCOMPARE(RowText(*window_, 0),
              QStringLiteral("Les 1: 3 woorden; level 1: 2, level 2: 0, level 3: 1, level 4: 0, level 5: 0") +
@@ -141,19 +141,21 @@ void ProgressWindowTest::rowsSayTheirCounts()
 
 void ProgressWindowTest::lessonInTheDrillComesFromMemory()
 {
-    window_->ShowLessonInMemory(0, Counts({1, 0, 0, 0, 0}), qe::RunTally{});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 0}), qe::RunTally{});
     window_->show();
     QVERIFY(!Reads(*ops_).isEmpty());
     QVERIFY2(!Reads(*ops_).contains(QLatin1String("1-1.enn")), qPrintable(Reads(*ops_).join(' ')));
 
     // An answer moves a word up: its bar follows without reading a file.
     ops_->calls.clear();
-    window_->ShowLessonInMemory(0, Counts({0, 1, 0, 0, 0}), qe::RunTally{0, 1});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({0, 1, 0, 0, 0}),
+                                qe::RunTally{qe::Lesson::FromIndex(0), 1});
     QVERIFY(RowText(*window_, 0).startsWith(QLatin1String("Les 1: 1 woord; level 1: 0, level 2: 1,")));
     QCOMPARE(window_->totals()->counts().pairs[1], 2);
     // Another lesson in the drill: its row comes from memory, the old one
     // keeps what it last showed, the frame moves.
-    window_->ShowLessonInMemory(4, Counts({0, 0, 0, 0, 3}), qe::RunTally{4});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(4), Counts({0, 0, 0, 0, 3}),
+                                qe::RunTally{qe::Lesson::FromIndex(4)});
     QVERIFY(!window_->model()->index(0).data(qe::LessonListModel::CurrentRole).toBool());
     QVERIFY(window_->model()->index(4).data(qe::LessonListModel::CurrentRole).toBool());
     QVERIFY(RowText(*window_, 0).startsWith(QLatin1String("Les 1: 1 woord;")));
@@ -163,7 +165,7 @@ void ProgressWindowTest::lessonInTheDrillComesFromMemory()
 
 void ProgressWindowTest::enterAndClickChooseALesson()
 {
-    window_->ShowLessonInMemory(0, Counts({1, 0, 0, 0, 0}), qe::RunTally{});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 0}), qe::RunTally{});
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QSignalSpy chosen(window_.get(), &qe::ProgressWindow::LessonChosen);
@@ -173,13 +175,13 @@ void ProgressWindowTest::enterAndClickChooseALesson()
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(chosen.count(), 1);
-    QCOMPARE(chosen.at(0).at(0).toInt(), 2);
+    QCOMPARE(chosen.at(0).at(0).value<qe::Lesson>().Index(), 2);
     QVERIFY(window_->isVisible());  // Enter is the list's, not a default button's
 
     const QRect row = list->visualRect(window_->model()->index(5));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QVERIFY(chosen.count() >= 2);
-    QCOMPARE(chosen.last().at(0).toInt(), 5);
+    QCOMPARE(chosen.last().at(0).value<qe::Lesson>().Index(), 5);
 }
 
 void ProgressWindowTest::chartFromTheHistoryAndTheRun()
@@ -196,7 +198,8 @@ void ProgressWindowTest::chartFromTheHistoryAndTheRun()
     record.turns = 100;
     QCOMPARE(qe::AppendHistory(history_, record), 0);
 
-    window_->ShowLessonInMemory(0, Counts({1, 0, 0, 0, 4}), qe::RunTally{0, 5, 2});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 4}),
+                                qe::RunTally{qe::Lesson::FromIndex(0), 5, 2});
     window_->show();
     const auto& days = window_->chart()->days();
     QCOMPARE(days.size(), std::size_t(qe::ChartDays));
@@ -211,10 +214,12 @@ void ProgressWindowTest::chartFromTheHistoryAndTheRun()
                             "Woorden in level 5: 5."));
 
     // The run ends and is written: counted once, not twice.
-    record = qe::RecordOfRun(qe::RunTally{0, 5, 2}, Counts({1, 0, 0, 0, 4}), folder_, "2026-12-15T11:00:00+01:00");
+    record = qe::RecordOfRun(qe::RunTally{qe::Lesson::FromIndex(0), 5, 2}, Counts({1, 0, 0, 0, 4}), folder_,
+                             "2026-12-15T11:00:00+01:00");
     window_->AddRun(record);
     QCOMPARE(window_->chart()->days().back().turns, 5);
-    window_->ShowLessonInMemory(1, Counts({3, 1, 0, 0, 1}), qe::RunTally{1, 1, 0});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(1), Counts({3, 1, 0, 0, 1}),
+                                qe::RunTally{qe::Lesson::FromIndex(1), 1, 0});
     QCOMPARE(window_->chart()->days().back().turns, 6);
     QVERIFY(!window_->chart()->grab().isNull());
 }
@@ -239,7 +244,7 @@ void ProgressWindowTest::barsPaintedInLevelColours()
         palette.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
         window_->setPalette(palette);
     }
-    window_->ShowLessonInMemory(0, Counts({1, 0, 0, 0, 0}), qe::RunTally{});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({1, 0, 0, 0, 0}), qe::RunTally{});
     window_->resize(640, 720);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -255,7 +260,7 @@ void ProgressWindowTest::barsPaintedInLevelColours()
     for (int level = 0; level < qe::LevelCount; ++level)
         QVERIFY(middle(3) != qe::LevelColour(level));
     // The lesson in the drill moves all its words to level 5: repainted so.
-    window_->ShowLessonInMemory(0, Counts({0, 0, 0, 0, 1}), qe::RunTally{});
+    window_->ShowLessonInMemory(qe::Lesson::FromIndex(0), Counts({0, 0, 0, 0, 1}), qe::RunTally{});
     QCOMPARE(QColor(list->viewport()->grab().toImage().pixel(
                  list->visualRect(window_->model()->index(0)).center() - QPoint(60, 0))),
              qe::LevelColour(4));

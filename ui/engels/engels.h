@@ -64,9 +64,9 @@ public:
     // through the same store, so their reads and the drill's saves never cross.
     qe::Drill& drill() { return drill_; }
     qe::LessonFiles& lessonFiles() { return files_; }
-    // Opens lesson `index` (0 to 39) in the drill, as choosing it in the
-    // lesson box does: the lesson in use is saved first.
-    void OpenLesson(int index);
+    // Opens `lesson` in the drill, as choosing it in the lesson box does:
+    // the lesson in use is saved first.
+    void OpenLesson(qe::Lesson lesson);
     // --- end of the block for those windows ---
     // Whether the word on display was asked in English (direction 0 when it was shown).
     bool AskedInEnglish() const { return drill_.state().AskedDirection == 0; }
@@ -158,10 +158,9 @@ public slots:
 signals:
     // Progress beyond the fixed window (the Voortgang window, the practice
     // history). After every handler that may change the lists (an answer,
-    // another lesson or level, a new pair): the counts of the lesson in
-    // memory, index 0 to 39, and the drill's run so far. Lesson files are
-    // not read for it.
-    void LessonProgress(int lessonIndex, const qe::LessonCounts& counts, const qe::RunTally& run);
+    // another lesson or level, a new pair): the lesson in memory, its counts
+    // and the drill's run so far. Lesson files are not read for it.
+    void LessonProgress(qe::Lesson lesson, const qe::LessonCounts& counts, const qe::RunTally& run);
     // A run of the drill ended: another lesson was loaded, or the window
     // closed with its lesson saved (see Drill::run()).
     void RunEnded(const qe::RunTally& run, const qe::LessonCounts& counts);

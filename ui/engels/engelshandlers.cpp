@@ -90,9 +90,9 @@ void TQuillexEn::SetLevel(int index)
 
 // For the word list window: its lesson opened as from the lesson box,
 // whose change saves the lesson in use and loads this one.
-void TQuillexEn::OpenLesson(int index)
+void TQuillexEn::OpenLesson(qe::Lesson lesson)
 {
-    icLes->setCurrentIndex(index);
+    icLes->setCurrentIndex(lesson.Index());
 }
 
 // Controls.
@@ -168,7 +168,7 @@ void TQuillexEn::TellProgress()
     if (!isSignalConnected(QMetaMethod::fromSignal(&TQuillexEn::LessonProgress)))
         return;
     const qe::DrillState& state = drill_.state();
-    emit LessonProgress(state.LoadedLesson.Index(), qe::CountLevels(state.Levels, state.Disk), drill_.run());
+    emit LessonProgress(state.LoadedLesson, qe::CountLevels(state.Levels, state.Disk), drill_.run());
 }
 
 void TQuillexEn::teEngelsEnter()

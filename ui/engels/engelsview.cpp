@@ -73,11 +73,11 @@ void EngelsView::ShowAverageTime(const std::string& text)
     window_.ssGemTijd->setText(QString::fromStdString(text));
 }
 
-void EngelsView::ShowLevel(int index)
+void EngelsView::ShowLevel(Level level)
 {
     // The drill chose this level itself: no need to tell it back.
     const QSignalBlocker quiet(window_.levelGroup_);
-    window_.SetLevel(index);
+    window_.SetLevel(level.Index());
 }
 
 void EngelsView::ReportUnreadable(const std::string& notice)

@@ -22,7 +22,7 @@ public:
     void ShowMistakes(int mistakes) override;
     void ShowMistakeBar(int maximum, int position) override;
     void ShowAverageTime(const std::string& text) override;
-    void ShowLevel(int index) override;
+    void ShowLevel(Level level) override;
     void ReportUnreadable(const std::string& notice) override;
     void Beep() override;
 

@@ -29,12 +29,11 @@ int LessonListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : LessonCount;
 }
 
-QString LessonListModel::RowText(int lessonIndex, const LessonCounts& counts, bool current)
+QString LessonListModel::RowText(Lesson lesson, const LessonCounts& counts, bool current)
 {
-    const int lesson = lessonIndex + 1;
     QString text;
     if (counts.Empty()) {
-        text = QString(ProgressRowEmpty).arg(lesson);
+        text = QString(ProgressRowEmpty).arg(lesson.Number());
     } else {
         QStringList levels;
         for (int i = 0; i < LevelCount; ++i) {
@@ -42,7 +41,9 @@ QString LessonListModel::RowText(int lessonIndex, const LessonCounts& counts, bo
             levels << (counts.unreadable[at] ? QString(ProgressRowLevelUnreadable).arg(i + 1)
                                              : QString(ProgressRowLevel).arg(i + 1).arg(counts.pairs[at]));
         }
-        text = QString(ProgressRow).arg(lesson).arg(WordsText(counts.Total()), levels.join(QStringLiteral(", ")));
+        text = QString(ProgressRow)
+                   .arg(lesson.Number())
+                   .arg(WordsText(counts.Total()), levels.join(QStringLiteral(", ")));
     }
     if (current)
         text += ProgressRowCurrent;
@@ -53,16 +54,17 @@ QVariant LessonListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= LessonCount)
         return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    const bool current = index.row() == current_;
+    const Lesson lesson = Lesson::FromIndex(index.row());
+    const Row& row = rows_[static_cast<std::size_t>(lesson.Index())];
+    const bool current = lesson == current_;
     switch (role) {
     case Qt::DisplayRole:
-        return QString(ProgressLesson).arg(index.row() + 1);
+        return QString(ProgressLesson).arg(lesson.Number());
     case Qt::AccessibleTextRole:
-        return RowText(index.row(), row.counts, current);
+        return RowText(lesson, row.counts, current);
     case Qt::ToolTipRole:
-        return row.problem.isEmpty() ? RowText(index.row(), row.counts, current)
-                                     : RowText(index.row(), row.counts, current) + QStringLiteral("\n\n") + row.problem;
+        return row.problem.isEmpty() ? RowText(lesson, row.counts, current)
+                                     : RowText(lesson, row.counts, current) + QStringLiteral("\n\n") + row.problem;
     case Qt::AccessibleDescriptionRole:
         return row.problem.isEmpty() ? QString(ProgressRowDescription)
                                      : QString(ProgressRowDescription) + QLatin1Char(' ') + row.problem;
@@ -77,28 +79,28 @@ QVariant LessonListModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void LessonListModel::SetCounts(int lessonIndex, const LessonCounts& counts, const QString& problem)
+void LessonListModel::SetCounts(Lesson lesson, const LessonCounts& counts, const QString& problem)
 {
-    if (lessonIndex < 0 || lessonIndex >= LessonCount)
+    const int at = lesson.Index();
+    if (at < 0 || at >= LessonCount)
         return;
-    Row& row = rows_[static_cast<std::size_t>(lessonIndex)];
+    Row& row = rows_[static_cast<std::size_t>(at)];
     if (row.counts == counts && row.problem == problem)
         return;
     row.counts = counts;
     row.problem = problem;
-    emit dataChanged(index(lessonIndex), index(lessonIndex));
+    emit dataChanged(index(at), index(at));
 }
 
-void LessonListModel::SetCurrent(int lessonIndex)
+void LessonListModel::SetCurrent(Lesson lesson)
 {
-    if (lessonIndex == current_)
+    if (lesson == current_)
         return;
-    const int old = current_;
-    current_ = lessonIndex;
-    if (old >= 0)
-        emit dataChanged(index(old), index(old));
-    if (current_ >= 0)
-        emit dataChanged(index(current_), index(current_));
+    const std::optional<Lesson> old = current_;
+    current_ = lesson;
+    if (old)
+        emit dataChanged(index(old->Index()), index(old->Index()));
+    emit dataChanged(index(lesson.Index()), index(lesson.Index()));
 }
 
 LessonCounts LessonListModel::Totals() const

@@ -1,14 +1,17 @@
 // The 40 lessons of the progress window as a list: a model whose rows carry
 // each lesson's counts and say them to a screen reader, and a delegate that
-// paints a row as "Les N", the lesson's bar and its number of words.
+// paints a row as "Les N", the lesson's bar and its number of words. Row r
+// is the lesson of index r.
 #pragma once
 
+#include "drill/lessonlevel.h"
 #include "store/levelcounts.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <optional>
 
 namespace qe {
 
@@ -23,14 +26,15 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void SetCounts(int lessonIndex, const LessonCounts& counts, const QString& problem = {});
-    const LessonCounts& Counts(int lessonIndex) const { return rows_[static_cast<std::size_t>(lessonIndex)].counts; }
-    void SetCurrent(int lessonIndex);
-    int Current() const { return current_; }
+    void SetCounts(Lesson lesson, const LessonCounts& counts, const QString& problem = {});
+    const LessonCounts& Counts(Lesson lesson) const { return rows_[static_cast<std::size_t>(lesson.Index())].counts; }
+    // The lesson in the drill, framed; none until the drill told it.
+    void SetCurrent(Lesson lesson);
+    std::optional<Lesson> Current() const { return current_; }
     LessonCounts Totals() const;
 
     // What a screen reader says of a lesson's row.
-    static QString RowText(int lessonIndex, const LessonCounts& counts, bool current);
+    static QString RowText(Lesson lesson, const LessonCounts& counts, bool current);
 
 private:
     struct Row {
@@ -38,7 +42,7 @@ private:
         QString problem;  // why levels could not be read (the store's words)
     };
     std::array<Row, LessonCount> rows_;
-    int current_ = -1;
+    std::optional<Lesson> current_;
 };
 
 class LessonBarDelegate : public QStyledItemDelegate {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <optional>
 
 namespace qe {
 
@@ -69,7 +70,7 @@ HistoryRecord RecordOfRun(const RunTally& run, const LessonCounts& counts, const
 {
     HistoryRecord record;
     record.time = std::move(time);
-    record.lesson = run.lessonIndex + 1;
+    record.lesson = run.lesson.Number();
     record.turns = run.turns;
     record.mistakes = run.mistakes;
     record.averageMs = run.AverageMs();
@@ -93,7 +94,7 @@ void TotalsBar::SetCounts(const LessonCounts& counts)
     counts_ = counts;
     counts_.unreadable.fill(false);
     // As a lesson's row, but for all of them.
-    QString text = LessonListModel::RowText(0, counts, false);
+    QString text = LessonListModel::RowText(Lesson::FromIndex(0), counts, false);
     text.replace(0, text.indexOf(QLatin1Char(':')), ProgressTotalsName);
     setAccessibleDescription(text);
     setToolTip(text);
@@ -205,9 +206,9 @@ void ProgressWindow::showEvent(QShowEvent* event)
         PlaceBesideParent();
     }
     Refresh();
-    const int current = model_->Current() >= 0 ? model_->Current() : 0;
-    lessons_->setCurrentIndex(model_->index(current));
-    lessons_->scrollTo(model_->index(current));
+    const QModelIndex current = model_->index(model_->Current().value_or(Lesson::FromIndex(0)).Index());
+    lessons_->setCurrentIndex(current);
+    lessons_->scrollTo(current);
     lessons_->setFocus();
 }
 
@@ -231,11 +232,12 @@ void ProgressWindow::PlaceBesideParent()
 
 void ProgressWindow::Refresh()
 {
-    for (int lesson = 0; lesson < LessonCount; ++lesson) {
+    for (int index = 0; index < LessonCount; ++index) {
+        const Lesson lesson = Lesson::FromIndex(index);
         if (lesson == model_->Current())
             continue;  // the drill's lists tell more than its files
         try {
-            const LessonRead read = files_.ReadLesson(lesson + 1);
+            const LessonRead read = files_.ReadLesson(lesson.Number());
             QStringList problems;
             for (const LevelOnDisk& level : read.disk)
                 if (level.state == LevelOnDisk::State::Protected)
@@ -259,10 +261,10 @@ void ProgressWindow::Refresh()
     UpdateChart();
 }
 
-void ProgressWindow::ShowLessonInMemory(int lessonIndex, const LessonCounts& counts, const RunTally& run)
+void ProgressWindow::ShowLessonInMemory(Lesson lesson, const LessonCounts& counts, const RunTally& run)
 {
-    model_->SetCurrent(lessonIndex);
-    model_->SetCounts(lessonIndex, counts);
+    model_->SetCurrent(lesson);
+    model_->SetCounts(lesson, counts);
     run_ = run;
     UpdateTotals();
     UpdateChart();
@@ -271,14 +273,14 @@ void ProgressWindow::ShowLessonInMemory(int lessonIndex, const LessonCounts& cou
 void ProgressWindow::AddRun(const HistoryRecord& record)
 {
     records_.push_back(record);
-    run_ = RunTally{record.lesson - 1};
+    run_ = RunTally{Lesson::FromNumber(record.lesson)};
     UpdateChart();
 }
 
 void ProgressWindow::Choose(const QModelIndex& index)
 {
     if (index.isValid())
-        emit LessonChosen(index.row());
+        emit LessonChosen(Lesson::FromIndex(index.row()));
 }
 
 void ProgressWindow::UpdateTotals()
@@ -299,8 +301,8 @@ void ProgressWindow::UpdateChart()
 {
     std::vector<HistoryRecord> records = records_;
     const std::string today = today_();
-    if (run_.turns > 0 && model_->Current() >= 0)
-        records.push_back(RecordOfRun(run_, model_->Counts(model_->Current()), folder_, today + "T00:00:00+00:00"));
+    if (const std::optional<Lesson> current = model_->Current(); run_.turns > 0 && current)
+        records.push_back(RecordOfRun(run_, model_->Counts(*current), folder_, today + "T00:00:00+00:00"));
     chart_->SetDays(PracticePerDay(records, folder_, today, ChartDays));
 }
 

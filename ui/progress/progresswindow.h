@@ -11,6 +11,7 @@
 // without a single file being read.
 #pragma once
 
+#include "drill/lessonlevel.h"
 #include "drill/runtally.h"
 #include "store/history.h"
 #include "store/levelcounts.h"
@@ -60,15 +61,15 @@ public:
 public slots:
     // Reads every lesson but the one in the drill, and the history.
     void Refresh();
-    // The lesson in the drill (index 0 to 39) as its lists in memory are now,
-    // and the run so far.
-    void ShowLessonInMemory(int lessonIndex, const qe::LessonCounts& counts, const qe::RunTally& run);
+    // The lesson in the drill as its lists in memory are now, and the run so
+    // far.
+    void ShowLessonInMemory(qe::Lesson lesson, const qe::LessonCounts& counts, const qe::RunTally& run);
     // A run ended and was written to the history.
     void AddRun(const qe::HistoryRecord& record);
 
 signals:
     // Enter or a click on a lesson: open it in the drill.
-    void LessonChosen(int lessonIndex);
+    void LessonChosen(qe::Lesson lesson);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -106,8 +106,8 @@ class FoundModel : public QAbstractTableModel {
 public:
     enum Column { LessonColumn, LevelColumn, EnglishColumn, DutchColumn, ColumnCount };
     struct Found {
-        int lesson;  // 0 to 39
-        int level;   // 0 to 4
+        Lesson lesson;
+        Level level;
         std::string entry;
         QString english;
         QString dutch;
@@ -139,9 +139,9 @@ public:
             return {};
         switch (index.column()) {
         case LessonColumn:
-            return pair.lesson + 1;
+            return pair.lesson.Number();
         case LevelColumn:
-            return pair.level + 1;
+            return pair.level.Number();
         case EnglishColumn:
             return pair.english;
         case DutchColumn:
@@ -536,14 +536,14 @@ void WordListWindow::done(int result)
 void WordListWindow::Sync()
 {
     const DrillState& state = main_.drill().state();
-    if (state.LoadedLesson.Index() != lesson_) {
-        lesson_ = state.LoadedLesson.Index();
+    if (lesson_ != state.LoadedLesson) {
+        lesson_ = state.LoadedLesson;
         undo_->clear();
         ClearRefused();
         base_ = state.Levels;
         model_->SetLists(base_);
-        setWindowTitle(QString(WordListTitle).arg(lesson_ + 1));
-        table->setAccessibleName(QString(WordListAccessibleTable).arg(lesson_ + 1));
+        setWindowTitle(QString(WordListTitle).arg(lesson_->Number()));
+        table->setAccessibleName(QString(WordListAccessibleTable).arg(lesson_->Number()));
     } else if (state.Levels != base_) {
         TakeFromDrill();
     }
@@ -602,7 +602,7 @@ bool WordListWindow::Replay(const PairChanges& changes)
 
 bool WordListWindow::Commit()
 {
-    if (main_.drill().state().LoadedLesson.Index() != lesson_)
+    if (lesson_ != main_.drill().state().LoadedLesson)
         return false;
     return Guarded(this, [this] {
         main_.drill().ApplyListEdits(base_, model_->lists());
@@ -787,7 +787,7 @@ void WordListWindow::StartLessonAgain(bool ask)
         pairs += static_cast<int>(list.size());
     if (ask) {
         QMessageBox question(QMessageBox::Question, windowTitle(),
-                             QString(WordListRestartQuestion).arg(pairs).arg(lesson_ + 1), QMessageBox::NoButton,
+                             QString(WordListRestartQuestion).arg(pairs).arg(lesson_->Number()), QMessageBox::NoButton,
                              this);
         QPushButton* yes = question.addButton(QString(WordListRestartYes), QMessageBox::AcceptRole);
         QPushButton* no = question.addButton(QString(WordListRestartNo), QMessageBox::RejectRole);
@@ -835,19 +835,22 @@ void WordListWindow::SetAllLessons(bool on)
 void WordListWindow::FillFound()
 {
     std::vector<FoundModel::Found> pairs;
-    const auto take = [&pairs](int lesson, const LessonLists& lists) {
-        for (int level = 0; level < LevelCount; ++level)
-            for (const auto& entry : lists[static_cast<std::size_t>(level)]) {
+    const auto take = [&pairs](Lesson lesson, const LessonLists& lists) {
+        for (int index = 0; index < LevelCount; ++index) {
+            const Level level = Level::FromIndex(index);
+            for (const auto& entry : lists[static_cast<std::size_t>(level.Index())]) {
                 const EntrySides sides = SplitEntry(entry);
                 pairs.push_back({lesson, level, entry, FromWindows1252(sides.english), FromWindows1252(sides.dutch)});
             }
+        }
     };
     Guarded(this, [&] {
-        for (int lesson = 0; lesson < LessonCount; ++lesson) {
-            if (lesson == main_.drill().state().LoadedLesson.Index())
+        for (int index = 0; index < LessonCount; ++index) {
+            const Lesson lesson = Lesson::FromIndex(index);
+            if (lesson == main_.drill().state().LoadedLesson)
                 take(lesson, main_.drill().state().Levels);  // with the moves not saved yet
             else
-                take(lesson, main_.lessonFiles().ReadLesson(lesson + 1).levels);
+                take(lesson, main_.lessonFiles().ReadLesson(lesson.Number()).levels);
         }
     });
     foundModel_->SetFound(std::move(pairs));
@@ -861,12 +864,12 @@ void WordListWindow::OpenFound()
     if (pages->currentWidget() != found || !current.isValid())
         return;
     const FoundModel::Found pair = foundModel_->at(current.row());
-    if (pair.lesson != main_.drill().state().LoadedLesson.Index())
+    if (pair.lesson != main_.drill().state().LoadedLesson)
         main_.OpenLesson(pair.lesson);
     filter->clear();
     SetAllLessons(false);
     Sync();
-    SelectRow(model_->FindRow(pair.level, pair.entry));
+    SelectRow(model_->FindRow(pair.level.Index(), pair.entry));
     table->setFocus();
 }
 
@@ -898,8 +901,8 @@ void WordListWindow::ShowCount()
     }
     const int all = model_->rowCount();
     const int shownRows = shown_->rowCount();
-    Announce(shownRows == all ? QString(WordListCount).arg(Pairs(all)).arg(lesson_ + 1)
-                              : QString(WordListCountFiltered).arg(shownRows).arg(all).arg(lesson_ + 1));
+    Announce(shownRows == all ? QString(WordListCount).arg(Pairs(all)).arg(lesson_->Number())
+                              : QString(WordListCountFiltered).arg(shownRows).arg(all).arg(lesson_->Number()));
 }
 
 void WordListWindow::Announce(const QString& text)

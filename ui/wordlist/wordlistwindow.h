@@ -5,12 +5,14 @@
 // with what other programs changed; the window itself writes no file.
 #pragma once
 
+#include "drill/lessonlevel.h"
 #include "store/lessonfiles.h"
 #include "ui/wordlist/wordlistmodel.h"
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -110,7 +112,7 @@ private:
     PairFilter* foundShown_;
     QUndoStack* undo_;
     LessonLists base_;  // the lists as last taken from the drill
-    int lesson_ = -1;   // 0 to 39: the lesson shown
+    std::optional<Lesson> lesson_;  // the lesson shown, from the first Sync (in the constructor) on
     std::array<QAction*, LevelCount> moveActions_{};
 };
 
