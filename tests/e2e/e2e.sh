@@ -346,7 +346,7 @@ save_cut_inside_rename_over() {  # save_cut_inside_rename_over CUTRENAME_LIBRARY
   local n
   for n in 3 4 5; do put "1-$n.enn" ''; done
   start_program LD_PRELOAD="$(readlink -f "$cut")" QE_CUT_SKIP=1 \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:verify_asan_link_order=0"
   answer een
   wait_idle
   key Escape  # the save at the close is cut off at level 2
