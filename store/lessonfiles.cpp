@@ -25,6 +25,7 @@
 #include "store/levelfile.h"
 #include "store/savenames.h"
 #include "store/storetexts.h"
+#include "store/storework.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -989,6 +990,7 @@ LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& d
 
     // The files as they are now, compared with what was last read or written.
     for (int i = 0; i < LevelCount; ++i) {
+        StoreWorkGoesOn(StoreWork::Reading);
         LevelOnDisk& now = look.now[i];
         now = look.seen[i] ? disk[i] : ReadOne(look.names[i], nullptr, &disk[i]);
         const LevelOnDisk& before = disk[i];
@@ -1004,7 +1006,9 @@ LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& d
             }
             continue;
         }
-        const bool same = now.state == before.state && now.name == before.name && now.bytes == before.bytes;
+        // A file still as recorded holds the recorded bytes: no need to compare them.
+        const bool same = look.seen[i] ||
+                          (now.state == before.state && now.name == before.name && now.bytes == before.bytes);
         look.changedOutside = look.changedOutside || !same;
     }
     return look;
@@ -1031,6 +1035,7 @@ LessonFiles::SavePlan LessonFiles::PlanSave(const LessonLists& levels, const Les
 
     std::optional<TextEncoding> lessonEncoding;  // looked for only when needed
     for (int i = 0; i < LevelCount; ++i) {
+        StoreWorkGoesOn(StoreWork::Writing);  // each level takes a few passes over its bytes
         const LevelList& list = planned[i];
         if (now[i].state == LevelOnDisk::State::Protected) {
             if (list.empty())
@@ -1055,6 +1060,7 @@ LessonFiles::SavePlan LessonFiles::PlanSave(const LessonLists& levels, const Les
         // order mark ("Ã©", "ÿþ") would come back changed: such a file is
         // written in UTF-8 with a byte order mark instead.
         bytes = EncodedLevel(std::move(bytes), encoding);
+        StoreWorkGoesOn(StoreWork::Writing);
         if (now[i].state == LevelOnDisk::State::Read && bytes == now[i].bytes)
             continue;  // already on disk
         if (now[i].state == LevelOnDisk::State::Read && !now[i].crLf) {
