@@ -294,7 +294,45 @@ QSortFilterProxyModel* WordListWindow::shown() const
     return shown_;
 }
 
+// The window from top to bottom, in the order the controls are made: the
+// filter row, the tables, the refused lines, the adding group, the buttons
+// and the status line; then the layout, the keyboard order and the wiring.
 void WordListWindow::BuildControls()
+{
+    auto* top = BuildFilterRow();
+    BuildTables();
+    BuildRefused();
+    BuildAdding();
+    auto* buttons = BuildButtons();
+    status = new QLabel(this);
+    status->setObjectName(QStringLiteral("status"));
+    status->setTextFormat(Qt::PlainText);
+    status->setMinimumHeight(status->fontMetrics().height() + 4);
+    status->setAccessibleName(QString(WordListAccessibleStatus));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(pages, 1);
+    layout->addWidget(refusedCaption);
+    layout->addWidget(refused);
+    layout->addWidget(addGroup_);
+    layout->addLayout(buttons);
+    layout->addWidget(status);
+
+    setTabOrder(filter, allLessons);
+    setTabOrder(allLessons, order);
+    setTabOrder(order, table);
+    setTabOrder(table, found);
+    setTabOrder(found, refused);
+    setTabOrder(refused, newEnglish);
+    setTabOrder(newEnglish, newDutch);
+    setTabOrder(newDutch, addButton);
+
+    ConnectControls();
+    SetAllLessons(false);
+}
+
+QHBoxLayout* WordListWindow::BuildFilterRow()
 {
     auto* filterCaption = new QLabel(QString(WordListCaptionFilter), this);
     filter = new QLineEdit(this);
@@ -325,7 +363,11 @@ void WordListWindow::BuildControls()
     top->addSpacing(12);
     top->addWidget(orderCaption);
     top->addWidget(order);
+    return top;
+}
 
+void WordListWindow::BuildTables()
+{
     table = Table(this, "table", shown_);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     table->setItemDelegateForColumn(WordListModel::LevelColumn, new LevelDelegate(table));
@@ -348,7 +390,10 @@ void WordListWindow::BuildControls()
     pages = new QStackedWidget(this);
     pages->addWidget(table);
     pages->addWidget(found);
+}
 
+void WordListWindow::BuildRefused()
+{
     refusedCaption = new QLabel(QString(WordListCaptionRefused), this);
     refused = new QTableWidget(0, 2, this);
     refused->setObjectName(QStringLiteral("refused"));
@@ -368,7 +413,10 @@ void WordListWindow::BuildControls()
     refusedCaption->setBuddy(refused);
     refusedCaption->hide();
     refused->hide();
+}
 
+void WordListWindow::BuildAdding()
+{
     auto* adding = new QGroupBox(QString(WordListGroupAdd), this);
     addGroup_ = adding;
     auto* englishCaption = new QLabel(QString(WordListCaptionEnglish), adding);
@@ -388,7 +436,10 @@ void WordListWindow::BuildControls()
     addLayout->addWidget(dutchCaption);
     addLayout->addWidget(newDutch, 1);
     addLayout->addWidget(addButton);
+}
 
+QHBoxLayout* WordListWindow::BuildButtons()
+{
     pasteButton = Button(this, QString(WordListButtonPaste), "pasteButton");
     deleteButton = Button(this, QString(WordListButtonDelete), "deleteButton");
     moveButton = Button(this, QString(WordListButtonMove), "moveButton");
@@ -403,31 +454,11 @@ void WordListWindow::BuildControls()
     buttons->addStretch(1);
     buttons->addWidget(restartButton);
     buttons->addWidget(closeButton);
+    return buttons;
+}
 
-    status = new QLabel(this);
-    status->setObjectName(QStringLiteral("status"));
-    status->setTextFormat(Qt::PlainText);
-    status->setMinimumHeight(status->fontMetrics().height() + 4);
-    status->setAccessibleName(QString(WordListAccessibleStatus));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(pages, 1);
-    layout->addWidget(refusedCaption);
-    layout->addWidget(refused);
-    layout->addWidget(adding);
-    layout->addLayout(buttons);
-    layout->addWidget(status);
-
-    setTabOrder(filter, allLessons);
-    setTabOrder(allLessons, order);
-    setTabOrder(order, table);
-    setTabOrder(table, found);
-    setTabOrder(found, refused);
-    setTabOrder(refused, newEnglish);
-    setTabOrder(newEnglish, newDutch);
-    setTabOrder(newDutch, addButton);
-
+void WordListWindow::ConnectControls()
+{
     connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         shown_->SetSearch(text);
         foundShown_->SetSearch(text);
@@ -471,7 +502,6 @@ void WordListWindow::BuildControls()
     connect(restartButton, &QPushButton::clicked, this, [this] { StartLessonAgain(); });
     connect(openButton, &QPushButton::clicked, this, &WordListWindow::OpenFound);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    SetAllLessons(false);
 }
 
 void WordListWindow::BuildActions()

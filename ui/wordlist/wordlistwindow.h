@@ -17,6 +17,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,6 +89,12 @@ private:
     friend class ListCommand;
 
     void BuildControls();
+    QHBoxLayout* BuildFilterRow();
+    void BuildTables();
+    void BuildRefused();
+    void BuildAdding();
+    QHBoxLayout* BuildButtons();
+    void ConnectControls();
     void BuildActions();
     // Makes `changes` and saves them as one step that can be undone.
     void Change(const QString& what, const PairChanges& changes);
