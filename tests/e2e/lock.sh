@@ -161,14 +161,21 @@ heartbeat_lock() {  # heartbeat_lock SECONDS_SILENT [NOW]
   touch -d "@$((now - $1))" "$lock_file"
 }
 
+# A moment as the message gives it: the time alone today, else with the day
+# (a run around midnight sees both).
+short_time() {  # short_time EPOCH
+  if [ "$(date -d "@$1" +%F)" = "$(date +%F)" ]; then date -d "@$1" '+%H:%M'
+  else date -d "@$1" '+%-d-%-m om %H:%M'; fi
+}
+
 foreign_heartbeat() {
   put 1-1.enn 'one/een\r\n'
   local now before last until
   now=$(date +%s)
   heartbeat_lock 60 "$now"
   before=$(folder_state)
-  last=$(date -d "@$((now - 60))" '+%H:%M')
-  until=$(date -d "@$((now + 540))" '+%H:%M')
+  last=$(short_time $((now - 60)))
+  until=$(short_time $((now + 540)))
   launch_program
   focus "$(wait_window '^Quillex Engels$')"
   screenshot foreign-heartbeat
