@@ -58,7 +58,10 @@ void Drill::SaveAndReload()
     // Progress: another lesson ends the run of the one saved just now.
     if (settings_.lesson != state_.LoadedLesson)
         EndRun();
-    ReportOnce(ReadSavedLessonInto(state_, files_, settings_.lesson, settings_.level));
+    const SavedLessonRead read = ReadSavedLessonInto(state_, files_, settings_.lesson, settings_.level);
+    if (read.changedOutside)
+        view_.ShowNotice(storetexts::MergedOutsideChanges);
+    ReportOnce(read.notices);
     StartRunIfOtherLesson();
 }
 

@@ -15,17 +15,16 @@ std::vector<std::string> ReadLessonInto(DrillState& state, LessonFiles& files, L
     return std::move(read.notices);
 }
 
-std::vector<std::string> ReadSavedLessonInto(DrillState& state, LessonFiles& files, Lesson lesson,
-                                             Level level)
+SavedLessonRead ReadSavedLessonInto(DrillState& state, LessonFiles& files, Lesson lesson, Level level)
 {
     if (lesson != state.LoadedLesson)
-        return ReadLessonInto(state, files, lesson, level);
+        return {ReadLessonInto(state, files, lesson, level)};
     LessonRead read = files.ReadLessonAgain(lesson.Number(), state.Levels, state.Disk);
     state.Levels = std::move(read.levels);
     state.Disk = std::move(read.disk);
     state.CurrentLevel = level;
     state.WordIndex = -1;
-    return std::move(read.notices);
+    return {std::move(read.notices), read.changedOutside};
 }
 
 SaveReport WriteLessonFrom(DrillState& state, LessonFiles& files)

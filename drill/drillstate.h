@@ -65,7 +65,11 @@ SaveReport WriteLessonFrom(DrillState& state, LessonFiles& files);
 // ReadLessonInto right after a WriteLessonFrom that succeeded: the same
 // result, but the levels of the saved lesson whose files are still as the
 // save left them keep their lists instead of being read and parsed again.
-std::vector<std::string> ReadSavedLessonInto(DrillState& state, LessonFiles& files, Lesson lesson,
-                                             Level level);
+// Also tells whether another program had changed a level file the save left.
+struct SavedLessonRead {
+    std::vector<std::string> notices;
+    bool changedOutside = false;
+};
+SavedLessonRead ReadSavedLessonInto(DrillState& state, LessonFiles& files, Lesson lesson, Level level);
 
 }  // namespace qe

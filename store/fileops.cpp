@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qe {
 
@@ -44,6 +45,7 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     int close()
     {
         const int fd = fd_;
@@ -236,7 +238,7 @@ std::string FileOps::ResolvedPath(const std::string& path)
 }
 
 int FileOps::CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                        std::optional<std::uint32_t> gid, bool sync)
+                        std::optional<std::uint32_t> gid, bool sync, Bits bits, bool* bitsSet)
 {
     // Made with the bits asked for; the umask, a default ACL of the folder
     // or the folder's group may give it others: those are set right, and
@@ -246,17 +248,22 @@ int FileOps::CreateFile(const std::string& path, std::string_view bytes, std::ui
     if (file.get() < 0)
         return errno;
     int error = 0;
-    struct stat made {};
-    if (::fstat(file.get(), &made) != 0)
-        error = errno;
-    if (!error && gid && made.st_gid != *gid && ::fchown(file.get(), static_cast<uid_t>(-1), *gid) != 0 &&
-        errno != EPERM)
-        error = errno;
-    // A change of group may clear the set-group-ID bit, never others; the
-    // mode is set after it all the same.
-    if (!error && ((made.st_mode & 07777) != wanted || (gid && made.st_gid != *gid)) &&
-        ::fchmod(file.get(), wanted) != 0)
-        error = errno;
+    if (bitsSet)
+        *bitsSet = false;
+    if (bits == Bits::SetRight) {
+        struct stat made {};
+        if (::fstat(file.get(), &made) != 0)
+            error = errno;
+        const bool otherGroup = gid && made.st_gid != *gid;
+        if (!error && ((made.st_mode & 07777) != wanted || otherGroup) && bitsSet)
+            *bitsSet = true;
+        if (!error && otherGroup && ::fchown(file.get(), static_cast<uid_t>(-1), *gid) != 0 && errno != EPERM)
+            error = errno;
+        // A change of group may clear the set-group-ID bit, never others; the
+        // mode is set after it all the same.
+        if (!error && ((made.st_mode & 07777) != wanted || otherGroup) && ::fchmod(file.get(), wanted) != 0)
+            error = errno;
+    }
     if (!error)
         error = WriteAll(file.get(), bytes);
     if (!error && sync && Fsync(file.get()) != 0)
@@ -306,12 +313,57 @@ int FileOps::Remove(const std::string& path)
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-int FileOps::SyncFolder(const std::string& folder)
+FileOps::KeptFolder::KeptFolder(std::string folder, int descriptor, std::uint64_t folderDevice,
+                                std::uint64_t folderInode)
+    : path(std::move(folder)), fd(descriptor), device(folderDevice), inode(folderInode)
 {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return errno;
-    if (Fsync(dir.get()) == 0)
+}
+
+FileOps::KeptFolder& FileOps::KeptFolder::operator=(const KeptFolder&)
+{
+    return *this = KeptFolder();
+}
+
+FileOps::KeptFolder& FileOps::KeptFolder::operator=(KeptFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd >= 0)
+            ::close(fd);
+        path = std::move(other.path);
+        fd = std::exchange(other.fd, -1);
+        device = other.device;
+        inode = other.inode;
+    }
+    return *this;
+}
+
+FileOps::KeptFolder::~KeptFolder()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int FileOps::SyncFolder(const std::string& folder, const FileInfo* seen)
+{
+    const auto isKept = [&](std::uint64_t device, std::uint64_t inode) {
+        return kept_.fd >= 0 && kept_.path == folder && kept_.device == device && kept_.inode == inode;
+    };
+    int fd = -1;
+    std::optional<Descriptor> opened;
+    if (seen && isKept(seen->device, seen->inode)) {
+        fd = kept_.fd;
+    } else {
+        opened.emplace(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        fd = opened->get();
+        if (fd < 0)
+            return errno;
+        // Kept for the next save where it is the folder the caller saw.
+        struct stat info {};
+        if (seen && ::fstat(fd, &info) == 0 && info.st_dev == seen->device && info.st_ino == seen->inode) {
+            kept_ = KeptFolder(folder, opened->release(), seen->device, seen->inode);
+        }
+    }
+    if (Fsync(fd) == 0)
         return 0;
     const int error = errno;
     if (error != EINVAL && error != ENOTSUP && error != ENOSYS)

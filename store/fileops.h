@@ -71,9 +71,13 @@ public:
     // link), with the given permission bits (set exactly, not through the
     // umask) and, where the user may, group; writes `bytes` in full; flushes
     // them to the disk with fsync when `sync`. On failure nothing of ours is
-    // left at `path`.
+    // left at `path`. With Bits::AsMade the file keeps the bits and group it
+    // was made with, unlooked at (a round trip less on a share); `bitsSet`,
+    // where given, tells whether they had to be set right.
+    enum class Bits { SetRight, AsMade };
     virtual int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                           std::optional<std::uint32_t> gid, bool sync);
+                           std::optional<std::uint32_t> gid, bool sync, Bits bits = Bits::SetRight,
+                           bool* bitsSet = nullptr);
 
     // Replaces the contents of the existing regular file `path` in place
     // (same inode, mode and owner): truncates and writes `bytes`, fsync when
@@ -89,8 +93,11 @@ public:
 
     // Makes the folder's entries (created, renamed and removed names) durable.
     // A file system that cannot sync a folder (EINVAL, ENOTSUP) counts as
-    // done: it keeps names as durable as it can.
-    virtual int SyncFolder(const std::string& folder);
+    // done: it keeps names as durable as it can. `seen`: the folder's stat,
+    // taken by the caller during this save; the folder is then kept open
+    // and synced again without opening it while it is the one seen (on a
+    // share, two round trips less a save).
+    virtual int SyncFolder(const std::string& folder, const FileInfo* seen = nullptr);
 
     // Creates a folder (and its parents) with mode 0700; 0 when it exists.
     virtual int MakeFolders(const std::string& folder);
@@ -109,6 +116,23 @@ public:
 
     // A fresh random token for names that others cannot guess.
     virtual std::string RandomToken();
+
+private:
+    // The folder SyncFolder keeps open: its path and identity. A copy of the
+    // file layer keeps none open.
+    struct KeptFolder {
+        std::string path;
+        int fd = -1;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        KeptFolder() = default;
+        KeptFolder(std::string folder, int descriptor, std::uint64_t folderDevice, std::uint64_t folderInode);
+        KeptFolder(const KeptFolder&) : KeptFolder() {}
+        KeptFolder& operator=(const KeptFolder&);
+        KeptFolder& operator=(KeptFolder&& other) noexcept;
+        ~KeptFolder();
+    };
+    KeptFolder kept_;
 };
 
 // "Permission denied" and the like: the system's wording of an error number.

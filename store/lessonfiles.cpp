@@ -55,11 +55,11 @@ bool EndsWith(std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::uint32_t NewFileMode()
+std::uint32_t CurrentUmask()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
 }
 
 // Whether `formatted`, the list's file text, reads back as the very list:
@@ -504,7 +504,8 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
                 continue;
             const LevelOnDisk& record = (*savedDisk)[i];
             int error = 0;
-            const auto now = ops_->Stat(folder_ + '/' + found[i].name, &error);
+            const std::string path = folder_ + '/' + found[i].name;
+            const auto now = record.plainFile ? ops_->Lstat(path, &error) : ops_->Stat(path, &error);
             keep[i] = record.state == LevelOnDisk::State::Read
                           ? now && record.stamp && SameStamp(*now, *record.stamp)
                           : record.state == LevelOnDisk::State::Missing && !now && error == ENOENT;
@@ -519,6 +520,10 @@ LessonRead LessonFiles::ReadLevels(int lesson, LessonLists* savedLevels, LessonO
         result.disk[i] = ReadOne(found[i], &result.levels[i]);
         if (result.disk[i].state == LevelOnDisk::State::Protected)
             result.notices.push_back(result.disk[i].problem);
+        // Not as the save left it: another program changed it since.
+        if (savedDisk && (result.disk[i].state != (*savedDisk)[i].state ||
+                          result.disk[i].bytes != (*savedDisk)[i].bytes))
+            result.changedOutside = true;
     }
     // Only now that every read has succeeded: nothing is moved out before.
     for (int i = 0; i < LevelCount; ++i) {
@@ -727,7 +732,7 @@ int LessonFiles::ReplaceNewFile(const JournalEntry& entry, const std::string& by
     const std::string fresh =
         savenames::TempPath(FolderOf(entry.temp) + '/' + BaseName(entry.target), ops_->RandomToken());
     const auto info = ops_->Stat(entry.target);
-    int error = ops_->CreateFile(fresh, bytes, info ? info->mode & 0777 : NewFileMode(),
+    int error = ops_->CreateFile(fresh, bytes, info ? info->mode & 0777 : 0666 & ~CurrentUmask(),
                                  info ? std::optional<std::uint32_t>(info->gid) : std::nullopt, true);
     if (!error)
         error = ops_->Rename(fresh, entry.temp);
@@ -891,6 +896,7 @@ struct LessonFiles::SaveLook {
     // Each level file that is still as last read or written: its lstat. It
     // need not be read again, nor looked at once more for its mode or group.
     std::array<std::optional<FileInfo>, LevelCount> seen;
+    std::optional<FileInfo> folder;  // the folder's stat, where the look took one
     LessonOnDisk now;  // each file as it is now
     bool changedOutside = false;
     bool turnedProtected = false;  // a level read before can no longer be read
@@ -939,8 +945,9 @@ SaveReport LessonFiles::WriteOnce(int lesson, LessonLists& levels, LessonOnDisk&
     if (!plan.changes.empty()) {
         // One token names the commit: its temporary files and its journal.
         const std::string token = ops_->RandomToken();
-        committed = MakeNewFiles(plan.changes, token) ? CommitByRenames(lesson, plan.changes, look.now, token)
-                                                       : CommitInPlace(lesson, plan.changes, look.now);
+        committed = MakeNewFiles(plan.changes, token)
+                        ? CommitByRenames(lesson, plan.changes, look.now, token, look.folder)
+                        : CommitInPlace(lesson, plan.changes, look.now);
     }
     if (committed.raced) {
         raced = true;
@@ -967,11 +974,20 @@ LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& d
     // listed_) and every level file is as last seen, else listed afresh,
     // with recovery.
     bool known = KnowsFolder(lesson, disk);
-    if (known)
+    if (known) {
         look.listing = std::move(listed_->names);
+        look.folder = listed_->folder;
+    }
     listed_.reset();
+    // Where the folder is as last seen, a plain level file is taken as
+    // recorded without a look (see "While this copy holds" in lessonfiles.h).
+    const auto takenAsRecorded = [&](const std::string& name, const LevelOnDisk& record) {
+        return record.state == LevelOnDisk::State::Read && record.stamp && record.plainFile && record.name == name &&
+               !stuck_.count(folder_ + '/' + name);
+    };
     for (;;) {
         if (!known) {
+            madeRight_.clear();  // the folder's mode, group or ACL may be others now
             look.listing = ops_->ListFolder(folder_);
             notices = Recover(lesson, look.listing);
             // The new files of a crashed save that cannot be put in place hold
@@ -981,8 +997,12 @@ LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& d
                                                          FolderOf(target), stuck.error));
         }
         look.names = FindNames(lesson, look.listing);
-        for (int i = 0; i < LevelCount; ++i)
-            look.seen[i] = look.names[i].clash.empty() ? StillAsRecorded(look.names[i].name, disk[i]) : std::nullopt;
+        for (int i = 0; i < LevelCount; ++i) {
+            const std::string& name = look.names[i].name;
+            look.seen[i] = !look.names[i].clash.empty()                 ? std::nullopt
+                           : known && takenAsRecorded(name, disk[i]) ? disk[i].stamp
+                                                                      : StillAsRecorded(name, disk[i]);
+        }
         if (!known || std::all_of(look.seen.begin(), look.seen.end(), [](const auto& info) { return info.has_value(); }))
             break;
         known = false;
@@ -993,6 +1013,7 @@ LessonFiles::SaveLook LessonFiles::LookAtFiles(int lesson, const LessonOnDisk& d
         StoreWorkGoesOn(StoreWork::Reading);
         LevelOnDisk& now = look.now[i];
         now = look.seen[i] ? disk[i] : ReadOne(look.names[i], nullptr, &disk[i]);
+        now.plainFile = look.seen.at(i).has_value();  // seen by its lstat, now or before
         const LevelOnDisk& before = disk[i];
         if (now.state == LevelOnDisk::State::Protected) {
             // A level read before that cannot be read now (rewritten with
@@ -1110,7 +1131,9 @@ bool LessonFiles::TargetUnchanged(const Change& change, const LevelOnDisk& found
     if (!change.exists)
         return !ops_->Lstat(change.target, &error) && error == ENOENT;
     if (found.stamp) {
-        const auto info = ops_->Stat(change.target);
+        // The level file itself by its lstat: one that became a link since is changed.
+        const bool itself = change.target == folder_ + '/' + change.name;
+        const auto info = itself ? ops_->Lstat(change.target) : ops_->Stat(change.target);
         return info && SameStamp(*info, *found.stamp);
     }
     const FileRead read = ops_->ReadAll(change.target);
@@ -1119,19 +1142,28 @@ bool LessonFiles::TargetUnchanged(const Change& change, const LevelOnDisk& found
 
 bool LessonFiles::MakeNewFiles(std::vector<Change>& changes, const std::string& token)
 {
-    const std::uint32_t newMode = NewFileMode();
+    const std::uint32_t umask = CurrentUmask();
     for (std::size_t made = 0; made < changes.size(); ++made) {
         Change& change = changes[made];
         change.temp = savenames::TempPath(change.target, token);
-        std::uint32_t mode = newMode;
+        std::uint32_t mode = 0666 & ~umask;
         std::optional<std::uint32_t> gid;
         if (const auto info = change.info ? change.info : ops_->Stat(change.target)) {
             mode = info->mode & 0777;
             gid = info->gid;  // kept where the user may set it
         }
-        const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true);
-        if (error == 0)
+        // Asked as a file before in this folder that came out right: so is this one.
+        const bool learnable = gid && FolderOf(change.temp) == folder_;
+        const MadeRight asked{mode, gid.value_or(0), umask};
+        const bool asBefore = learnable && madeRight_.count(asked);
+        bool bitsSet = false;
+        const int error = ops_->CreateFile(change.temp, change.bytes, mode, gid, true,
+                                           asBefore ? FileOps::Bits::AsMade : FileOps::Bits::SetRight, &bitsSet);
+        if (error == 0) {
+            if (learnable && !asBefore && !bitsSet)
+                madeRight_.insert(asked);
             continue;
+        }
         for (std::size_t j = 0; j < made; ++j)
             ops_->Remove(changes[j].temp);
         const bool folderClosed = error == EACCES || error == EPERM;
@@ -1179,7 +1211,9 @@ int LessonFiles::WriteJournalInName(const Journal& journal, const std::string& t
     if (name.empty())
         return ENAMETOOLONG;
     path = folder_ + '/' + name;
-    return ops_->CreateFile(path, {}, 0600, std::nullopt, false);
+    // Its bits need no look: neither the umask nor a default ACL widens 0600,
+    // and an empty file has nothing to read.
+    return ops_->CreateFile(path, {}, 0600, std::nullopt, false, FileOps::Bits::AsMade);
 }
 
 int LessonFiles::WriteJournalFile(int lesson, const Journal& journal, const std::string& token, std::string& path)
@@ -1189,7 +1223,8 @@ int LessonFiles::WriteJournalFile(int lesson, const Journal& journal, const std:
 }
 
 LessonFiles::Committed LessonFiles::CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
-                                                    const std::string& token)
+                                                    const std::string& token,
+                                                    const std::optional<FileInfo>& folderSeen)
 {
     // 2. The journal, 3. one folder sync for it, the temporary files and the
     // previous save's renames, 4. the previous journal goes.
@@ -1211,7 +1246,7 @@ LessonFiles::Committed LessonFiles::CommitByRenames(int lesson, std::vector<Chan
     for (const auto& folder : folders)
         if (!error) {
             step = storetexts::SaveStep::FolderSync;
-            error = ops_->SyncFolder(folder);
+            error = ops_->SyncFolder(folder, folder == folder_ && folderSeen ? &*folderSeen : nullptr);
         }
     if (error) {
         ops_->Remove(path);
@@ -1303,8 +1338,16 @@ void LessonFiles::RecordSave(SaveLook& look, SavePlan& plan, LessonLists& levels
         file.crLf = file.encoding != TextEncoding::Utf16LeBom && file.encoding != TextEncoding::Utf16BeBom;
         file.bytes = std::move(change.bytes);
         file.stamp.reset();
-        if (!failed)
-            file.stamp = ops_->Stat(folder_ + '/' + change.name);
+        file.plainFile = false;
+        const std::string path = folder_ + '/' + change.name;
+        if (!failed && change.target != path) {
+            file.stamp = ops_->Stat(path);  // through the link
+        } else if (!failed) {
+            if (auto info = ops_->Lstat(path); info && info->kind == FileKind::Regular) {
+                file.stamp = std::move(info);
+                file.plainFile = true;
+            }
+        }
     }
     LessonLists& lists = plan.merging ? plan.merged : levels;
     for (int i = 0; i < LevelCount; ++i)

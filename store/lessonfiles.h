@@ -99,6 +99,17 @@
 // with them. Files changed by another program since are merged
 // (see lessonmerge.h): their words stay as on disk, the moves and additions
 // made in memory go on top.
+//
+// While this copy holds the folder's lock and the folder is as it last saw
+// it (the folder's own stamp: no name added, removed or renamed), a save
+// skips that look at the files the last look or save saw as plain files:
+// it plans from the record, and step 5 (the last look before the renames)
+// is what finds a target that another program changed, which sends the
+// save back to a full look and the merge. A level that the save leaves
+// alone needs no look: its words are not written, and the lesson read
+// again after the save (one stat each) finds what another program did to
+// it and tells the user as a merge does. On a network share this saves a
+// round trip per level file and answer.
 #pragma once
 
 #include "store/entry.h"
@@ -112,6 +123,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +161,8 @@ struct LevelOnDisk {
     // known: while they are unchanged, reading the lesson again after a save
     // keeps the list instead of parsing the file anew.
     std::optional<FileInfo> stamp;
+    // The stamp is the name's own (its lstat): a regular file, not a link.
+    bool plainFile = false;
 };
 using LessonOnDisk = std::array<LevelOnDisk, LevelCount>;
 
@@ -165,6 +179,9 @@ struct LessonRead {
     LessonLists levels;
     LessonOnDisk disk;
     std::vector<std::string> notices;  // for the user, Dutch: protected files, leftovers
+    // Read again after a save: another program had changed a level file
+    // that the save left alone (see "Reading keeps" above).
+    bool changedOutside = false;
 };
 
 struct SaveReport {
@@ -270,8 +287,9 @@ private:
     // journal with the bytes in the state folder. Each throws a failure of
     // the step that failed, with the files as they were; only a failed
     // rename is returned instead, as the save then counts as made.
+    // `folderSeen`: the lesson folder's stat of this save's look, where taken.
     Committed CommitByRenames(int lesson, std::vector<Change>& changes, const LessonOnDisk& now,
-                              const std::string& token);
+                              const std::string& token, const std::optional<FileInfo>& folderSeen);
     int WriteJournalInName(const Journal& journal, const std::string& token, std::string& path);
     int WriteJournalFile(int lesson, const Journal& journal, const std::string& token, std::string& path);
     Committed CommitInPlace(int lesson, std::vector<Change>& changes, const LessonOnDisk& now);
@@ -336,9 +354,10 @@ private:
     // kept while this copy holds the folder's lock and that look left nothing
     // to recover, report or finish: no other copy leaves anything to recover
     // there then, and this one knows what it left itself. A save or a read
-    // again uses them as long as every level file is the one last read or
-    // written (one lstat each); any other finding lists the folder and
-    // recovers, as reading the lesson always does.
+    // again uses them as long as the folder's stamp and every level file are
+    // as last read or written (one lstat each, none for a save where the
+    // last look saw them; see "While this copy holds" above); any other
+    // finding lists the folder and recovers, as reading the lesson always does.
     struct Listed {
         int lesson = 0;
         std::vector<std::string> names;
@@ -350,6 +369,17 @@ private:
         std::optional<FileInfo> folder;
     };
     std::optional<Listed> listed_;
+    // New files in the lesson folder that came out with the mode and group
+    // asked for, under this umask, with nothing to set right: made so again
+    // without a look at them while the folder stays as last seen (its
+    // stamp holds its mode, group and ACL).
+    struct MadeRight {
+        std::uint32_t mode = 0;
+        std::uint32_t gid = 0;
+        std::uint32_t umask = 0;
+        auto operator<=>(const MadeRight&) const = default;
+    };
+    std::set<MadeRight> madeRight_;
 };
 
 }  // namespace qe

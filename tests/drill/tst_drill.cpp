@@ -1369,11 +1369,10 @@ void TestDrill::stepLevel()
         QCOMPARE(rig.view.setLevelCalls, std::vector<int>({after}));
         // Saved (nothing changed, so nothing written), then looked at again.
         // The files are as the start read them: the save looks at each
-        // without reading it, and so does the look again.
+        // without reading it (its lstat), and so does the look again.
         const auto log = Log(rig.ops);
         const auto looked = rig.ops.Names(Call::Lstat);
-        QVERIFY(std::find(looked.begin(), looked.end(), "1-1.enn") != looked.end());
-        QVERIFY(std::find(log.begin(), log.end(), "stat 1-1.enn") != log.end());
+        QCOMPARE(std::count(looked.begin(), looked.end(), "1-1.enn"), 2);
         QCOMPARE(std::count(log.begin(), log.end(), "read 1-1.enn"), 0);
         QCOMPARE(rig.ops.Count(Call::Create), 0);
     }

@@ -190,10 +190,11 @@ std::string FaultyFileOps::ResolvedPath(const std::string& path)
 }
 
 int FaultyFileOps::CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                              std::optional<std::uint32_t> gid, bool sync)
+                              std::optional<std::uint32_t> gid, bool sync, Bits bits, bool* bitsSet)
 {
     return Run({Call::Create, path, {}, std::string(bytes)}, [&](const Verdict& verdict) {
-        return verdict.goAhead ? below_.CreateFile(path, bytes, mode, gid, sync && !noSyncs) : verdict.error;
+        return verdict.goAhead ? below_.CreateFile(path, bytes, mode, gid, sync && !noSyncs, bits, bitsSet)
+                               : verdict.error;
     });
 }
 
@@ -236,12 +237,12 @@ int FaultyFileOps::Remove(const std::string& path)
     });
 }
 
-int FaultyFileOps::SyncFolder(const std::string& folder)
+int FaultyFileOps::SyncFolder(const std::string& folder, const FileInfo* seen)
 {
     return Run({Call::SyncFolder, folder}, [&](const Verdict& verdict) {
         if (!verdict.goAhead)
             return verdict.error;
-        return noSyncs ? 0 : below_.SyncFolder(folder);
+        return noSyncs ? 0 : below_.SyncFolder(folder, seen);
     });
 }
 

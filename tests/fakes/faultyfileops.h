@@ -111,13 +111,14 @@ public:
     std::vector<std::string> ListFolder(const std::string& folder) override;
     std::string ResolvedPath(const std::string& path) override;
     int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                   std::optional<std::uint32_t> gid, bool sync) override;
+                   std::optional<std::uint32_t> gid, bool sync, Bits bits = Bits::SetRight,
+                   bool* bitsSet = nullptr) override;
     int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override;
     int CheckWritable(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
     int RenameNew(const std::string& from, const std::string& to) override;
     int Remove(const std::string& path) override;
-    int SyncFolder(const std::string& folder) override;
+    int SyncFolder(const std::string& folder, const FileInfo* seen = nullptr) override;
     int MakeFolders(const std::string& folder) override;
     int MakeFolder(const std::string& folder) override;
     int RemoveFolder(const std::string& folder) override;

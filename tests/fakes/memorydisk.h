@@ -182,9 +182,13 @@ public:
     std::optional<FileInfo> Stat(const std::string& path, int* error) override { return disk.Stat(path, error); }
     std::vector<std::string> ListFolder(const std::string& folder) override { return disk.List(folder); }
     std::string ResolvedPath(const std::string& path) override { return disk.Resolve(path); }
+    // The memory disk gives every file the bits and group asked for.
     int CreateFile(const std::string& path, std::string_view bytes, std::uint32_t mode,
-                   std::optional<std::uint32_t> gid, bool sync) override
+                   std::optional<std::uint32_t> gid, bool sync, Bits = Bits::SetRight,
+                   bool* bitsSet = nullptr) override
     {
+        if (bitsSet)
+            *bitsSet = false;
         return disk.Create(path, bytes, mode, gid, sync);
     }
     int OverwriteFile(const std::string& path, std::string_view bytes, bool sync) override
@@ -194,7 +198,7 @@ public:
     int CheckWritable(const std::string& path) override { return disk.CheckWritable(path); }
     int Rename(const std::string& from, const std::string& to) override { return disk.Rename(from, to); }
     int Remove(const std::string& path) override { return disk.Unlink(path); }
-    int SyncFolder(const std::string& folder) override { return disk.SyncFolder(folder); }
+    int SyncFolder(const std::string& folder, const FileInfo* = nullptr) override { return disk.SyncFolder(folder); }
     int MakeFolders(const std::string& folder) override { return disk.MakeFolders(folder); }
     int MakeFolder(const std::string& folder) override { return disk.MakeFolder(folder); }
     int RemoveFolder(const std::string& folder) override { return disk.RemoveFolder(folder); }

@@ -235,8 +235,10 @@ gid_t OtherGroup(const QString& file)
 // umask 077, which takes the group's bits from new files: they must be given
 // them back. `program`: as the program answers, holding the folder's lock,
 // the lesson read again after the save, no flush; else the save alone and a
-// flush.
-Run Answer(bool closedFolder, bool program = false)
+// flush. `asBefore`: the level files in the group new files get, both
+// answers under umask 022, so that the first answer's new files come out
+// right as they are made.
+Run Answer(bool closedFolder, bool program = false, bool asBefore = false)
 {
     Run run;
     QTemporaryDir lesson, state;
@@ -245,7 +247,7 @@ Run Answer(bool closedFolder, bool program = false)
     WriteBytes(lesson.filePath("1-1.enn"), "a/b\r\nc/d\r\ne/f\r\n");
     for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
         WriteBytes(lesson.filePath(name), "");
-    run.gid = OtherGroup(lesson.filePath("1-1.enn"));
+    run.gid = asBefore ? ::getegid() : OtherGroup(lesson.filePath("1-1.enn"));
     for (const char* name : {"1-1.enn", "1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"}) {
         const QByteArray path = QFile::encodeName(lesson.filePath(name));
         if (::chown(path.constData(), static_cast<uid_t>(-1), run.gid) != 0)
@@ -269,8 +271,9 @@ Run Answer(bool closedFolder, bool program = false)
     };
     if (closedFolder)
         ::chmod(QFile::encodeName(lesson.path()).constData(), 0555);
+    const mode_t mask = ::umask(022);
     answer();
-    const mode_t mask = ::umask(077);
+    ::umask(asBefore ? 022 : 077);
     recording = &run.calls;
     answer();
     if (!program)
@@ -283,6 +286,34 @@ Run Answer(bool closedFolder, bool program = false)
         ::stat(QFile::encodeName(lesson.filePath(name)).constData(), &info);
         run.changed.emplace_back(info.st_mode & 07777, info.st_gid);
     }
+    return run;
+}
+
+// The lesson folder synced as a save syncs it (with its stat of this save),
+// once to keep it open, then recorded: again, then after the folder was
+// replaced by another of the same name (a teacher restoring it from a copy).
+Run KeptFolder()
+{
+    Run run;
+    QTemporaryDir root;
+    run.folder = QDir(root.path()).canonicalPath().toStdString() + "/lesson";
+    const std::string moved = run.folder + ".old";
+    qe::FileOps ops;
+    if (::mkdir(run.folder.c_str(), 0700) != 0)
+        return run;
+    const auto seen = ops.Stat(run.folder);
+    if (!seen || ops.SyncFolder(run.folder, &*seen) != 0)
+        return run;
+    recording = &run.calls;
+    ops.SyncFolder(run.folder, &*seen);
+    recording = nullptr;
+    if (::rename(run.folder.c_str(), moved.c_str()) != 0 || ::mkdir(run.folder.c_str(), 0700) != 0)
+        return {};
+    const auto replaced = ops.Stat(run.folder);
+    recording = &run.calls;
+    if (replaced)
+        ops.SyncFolder(run.folder, &*replaced);
+    recording = nullptr;
     return run;
 }
 
@@ -408,39 +439,70 @@ std::vector<std::string> Short(const Run& run)
 }
 
 // One answer as the program makes it (a word moved from level 1 to level 2),
-// holding the folder's lock: the folder and each level file looked at once
-// (no listing of the folder, no level file read), the two new files made,
-// the journal in a name, one folder sync, the previous journal removed, the
-// two targets looked at before the renames and after, the folder once more,
-// then every level file looked at once more as the lesson is read again.
-// Each of these calls may be a round trip on a network share.
-const Check ProgramAnswerCalls = [](const Run& run) -> std::string {
-    const auto made = [](const char* level) {
-        const std::string temp = std::string(".") + level + ".*.new";
-        return std::vector<std::string>{"open " + temp, "fstat " + temp, "fchmod " + temp, "write " + temp,
-                                        "fsync " + temp, "close " + temp};
-    };
-    std::vector<std::string> expected{"stat <folder>", "lstat 1-1.enn", "lstat 1-2.enn", "lstat 1-3.enn", "lstat 1-4.enn",
-                                      "lstat 1-5.enn"};
+// holding the folder's lock: the folder looked at once (no listing, no level
+// file read or looked at: the last answer saw them all), the two new files
+// made, the journal in a name, one folder sync on the folder kept open, the
+// previous journal removed, the two targets looked at before the renames and
+// after, the folder once more, then every level file looked at once more as
+// the lesson is read again. Each of these calls may be a round trip on a
+// network share. `bitsLooked`: the new files' mode and group looked at and
+// set (the umask took bits from them), else made as a file before them.
+std::vector<std::string> ProgramAnswer(const Run& run, bool bitsLooked)
+{
+    std::vector<std::string> expected{"stat <folder>"};
     for (const char* level : {"1-1.enn", "1-2.enn"}) {
-        auto calls = made(level);
-        if (run.gid != ::getegid())
-            calls.insert(calls.begin() + 2, "fchown ." + std::string(level) + ".*.new");
-        expected.insert(expected.end(), calls.begin(), calls.end());
+        const std::string temp = std::string(".") + level + ".*.new";
+        expected.push_back("open " + temp);
+        if (bitsLooked) {
+            expected.push_back("fstat " + temp);
+            if (run.gid != ::getegid())
+                expected.push_back("fchown " + temp);
+            expected.push_back("fchmod " + temp);
+        }
+        for (const char* call : {"write ", "fsync ", "close "})
+            expected.push_back(call + temp);
     }
     for (const char* call :
-         {"open .1-save.*.journal", "fstat .1-save.*.journal", "close .1-save.*.journal", "open <folder>", "fsync <folder>", "close <folder>", "unlink .1-save.*.journal",
-          "stat 1-1.enn", "stat 1-2.enn", "rename .1-1.enn.*.new -> 1-1.enn", "rename .1-2.enn.*.new -> 1-2.enn",
-          "stat 1-1.enn", "stat 1-2.enn", "stat <folder>", "stat 1-1.enn", "stat 1-2.enn", "stat 1-3.enn",
-          "stat 1-4.enn", "stat 1-5.enn"})
+         {"open .1-save.*.journal", "close .1-save.*.journal", "fsync <folder>", "unlink .1-save.*.journal",
+          "lstat 1-1.enn", "lstat 1-2.enn", "rename .1-1.enn.*.new -> 1-1.enn", "rename .1-2.enn.*.new -> 1-2.enn",
+          "lstat 1-1.enn", "lstat 1-2.enn", "stat <folder>", "lstat 1-1.enn", "lstat 1-2.enn", "lstat 1-3.enn",
+          "lstat 1-4.enn", "lstat 1-5.enn"})
         expected.push_back(call);
-    const std::vector<std::string> calls = Short(run);
-    if (calls == expected)
-        return "";
-    std::string shown = std::to_string(calls.size()) + " calls instead of " + std::to_string(expected.size()) + ":";
-    for (const auto& call : calls)
-        shown += "\n    " + call;
-    return shown;
+    return expected;
+}
+
+Check ProgramAnswerCalls(bool bitsLooked)
+{
+    return [bitsLooked](const Run& run) -> std::string {
+        const std::vector<std::string> expected = ProgramAnswer(run, bitsLooked);
+        const std::vector<std::string> calls = Short(run);
+        if (calls == expected)
+            return "";
+        std::string shown = std::to_string(calls.size()) + " calls instead of " + std::to_string(expected.size()) + ":";
+        for (const auto& call : calls)
+            shown += "\n    " + call;
+        return shown;
+    };
+}
+
+// Synced without opening it again while it is the folder seen; the folder
+// that replaced it is opened and synced, not the one kept open.
+const Check KeptOpenWhileTheSame = [](const Run& run) -> std::string {
+    const auto fsyncs = [&](const std::string& path) {
+        return std::count_if(run.calls.begin(), run.calls.end(),
+                             [&](const Call& c) { return c.what == "fsync" && c.path == path; });
+    };
+    const auto firstOpen = Find(run, [&](const Call& c) { return c.what == "open"; });
+    const auto firstSync = Find(run, [&](const Call& c) { return c.what == "fsync"; });
+    if (run.calls.empty())
+        return "no folder to sync";
+    if (firstSync > firstOpen)
+        return "the folder kept open was opened again";
+    if (firstOpen == run.calls.size() || run.calls[firstOpen].path != run.folder)
+        return "the folder that replaced it was not opened";
+    if (fsyncs(run.folder) != 2 || fsyncs(run.folder + ".old") != 0)
+        return "the syncs went to the wrong folder:" + Shown(run);
+    return "";
 };
 
 // In place: the journal with the bytes is synced, and its folder, before a
@@ -520,7 +582,20 @@ void TestFileCalls::callsInThePromisedOrder_data()
     QTest::newRow("an answer: the folder synced before the renames") << answer << FolderSyncedBeforeRenames;
     QTest::newRow("an answer: the new files keep the mode and group") << answer << ModeAndGroupKept;
     QTest::newRow("an answer of the program: these calls and no others")
-        << Scenario([] { return Answer(false, true); }) << ProgramAnswerCalls;
+        << Scenario([] { return Answer(false, true); }) << ProgramAnswerCalls(true);
+    const Scenario asBefore = [] { return Answer(false, true, true); };
+    QTest::newRow("an answer of the program, new files made as before: these calls and no others")
+        << asBefore << ProgramAnswerCalls(false);
+    QTest::newRow("an answer of the program, new files made as before: mode and group kept")
+        << asBefore << Check([](const Run& run) -> std::string {
+               for (const auto& [mode, gid] : run.changed)
+                   if (mode != 0640 || gid != run.gid)
+                       return "a changed level file has mode " + std::to_string(mode) + " and group " +
+                              std::to_string(gid);
+               return run.changed.size() == 2 ? "" : "expected two files changed";
+           });
+    QTest::newRow("a save's folder sync: kept open while it is the same folder") << Scenario(KeptFolder)
+                                                                                 << KeptOpenWhileTheSame;
     QTest::newRow("in place: journal made exclusively") << inPlace << CreatedExclusively;
     QTest::newRow("in place: synced in order") << inPlace << InPlaceInOrder;
     QTest::newRow("rescue: made exclusively") << Scenario(Rescue) << CreatedExclusively;

@@ -19,6 +19,7 @@
 #include <new>
 #include <set>
 #include <sys/stat.h>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -855,6 +856,14 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind_data()
                QVERIFY(file.open(QIODevice::Append));
                file.write("p/q\r\n");
            }) << true;
+    // The level the second answer writes: its last look before the rename
+    // finds it changed, and the save merges.
+    QTest::newRow("a word added to level 1 in place")
+        << ChangeFolder([](const QString& folder) {
+               QFile file(folder + "/1-1.enn");
+               QVERIFY(file.open(QIODevice::Append));
+               file.write("p/q\r\n");
+           }) << true;
     QTest::newRow("level 2 replaced by another file")
         << ChangeFolder([](const QString& folder) {
                WriteBytes(folder + "/1-2.new", "t/u\r\na/b\r\n");
@@ -879,15 +888,17 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
         qe::LessonFiles files(folder.toStdString());
         files.SetFolderGuard({{}, lockHeld});
         qe::LessonRead lesson = files.ReadLesson(1);
+        bool told = false;  // that another program changed the lesson
         for (const bool last : {false, true}) {
             lesson.levels[1].push_back(lesson.levels[0].front());
             lesson.levels[0].erase(lesson.levels[0].begin());
             try {
-                files.WriteLesson(1, lesson.levels, lesson.disk);
+                told = files.WriteLesson(1, lesson.levels, lesson.disk).mergedOutsideChanges || told;
             } catch (const qe::Failure&) {
                 // refused: what the files hold is compared below
             }
             lesson = files.ReadLessonAgain(1, lesson.levels, lesson.disk);
+            told = lesson.changedOutside || told;
             if (!last)
                 outside(folder);
         }
@@ -897,20 +908,22 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
             [&] { QCOMPARE(lesson.levels[i], read.levels[i]); }();
         QStringList names = QDir(folder).entryList(QDir::Files);
         names.sort();
-        return std::make_pair(read.levels, names);
+        return std::make_tuple(read.levels, names, told);
     };
     QTemporaryDir held, unheld;
     const auto withLock = answers(true, held.path());
     const auto withoutLock = answers(false, unheld.path());
     for (int i = 0; i < qe::LevelCount; ++i)
-        QCOMPARE(withLock.first[i], withoutLock.first[i]);
-    QCOMPARE(withLock.second, withoutLock.second);
+        QCOMPARE(std::get<0>(withLock)[i], std::get<0>(withoutLock)[i]);
+    QCOMPARE(std::get<1>(withLock), std::get<1>(withoutLock));
+    // The user is told of the other program's change either way.
+    QCOMPARE(std::get<2>(withLock), std::get<2>(withoutLock));
     // Both answers are in (c/d moved to level 2 after a/b), or the second
     // was not saved; either way no word is in two levels.
-    const LevelList& second = withLock.first[1];
+    const LevelList& second = std::get<0>(withLock)[1];
     QCOMPARE(std::find(second.begin(), second.end(), "c/d") != second.end(), secondAnswerSaved);
     std::multiset<std::string> words;
-    for (const LevelList& level : withLock.first)
+    for (const LevelList& level : std::get<0>(withLock))
         words.insert(level.begin(), level.end());
     for (const std::string& word : words)
         QCOMPARE(words.count(word), std::size_t{1});
