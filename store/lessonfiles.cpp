@@ -62,17 +62,6 @@ std::uint32_t CurrentUmask()
     return mask;
 }
 
-// Whether `formatted`, the list's file text, reads back as the very list:
-// true unless an entry holds a CR, an LF or a NUL.
-bool ReadsBackAs(const LevelList& list, std::string_view formatted)
-{
-    const auto count = [&](char c) {
-        return static_cast<std::size_t>(std::count(formatted.begin(), formatted.end(), c));
-    };
-    return count('\n') == list.size() && count('\r') == list.size() &&
-           formatted.find('\0') == std::string_view::npos;
-}
-
 // The bytes of a level file holding `text` (Windows-1252, CR LF) in
 // `encoding`, which becomes UTF-8 with a byte order mark where Windows-1252
 // bytes would read back as something else ("Ã©", "ÿþ").
@@ -232,20 +221,6 @@ LineShape ShapeOf(std::string_view bytes)
     return shape;
 }
 
-bool IsAscii(std::string_view bytes)
-{
-    // Eight bytes at a time: a lesson may be large.
-    std::uint64_t high = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        high |= word;
-    }
-    for (; at < bytes.size(); ++at)
-        high |= static_cast<unsigned char>(bytes[at]);
-    return (high & 0x8080808080808080ULL) == 0;
-}
 
 // The encoding that the lesson's files which show one (not empty, not plain
 // ASCII) share: UTF-8 with a byte order mark where one of them has it.
@@ -422,6 +397,7 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
         level.state = LevelOnDisk::State::Read;
         level.encoding = known->encoding;
         level.crLf = known->crLf;
+        level.checksum = known->checksum;
         level.bytes = std::move(read.bytes);
         return level;
     }
@@ -887,6 +863,7 @@ struct LessonFiles::Change {
     std::string bytes;
     bool exists = false;
     std::optional<FileInfo> info;  // the lstat of its file as the save found it, where taken
+    std::uint64_t checksum = 0;  // of `bytes`, for the journal and the record
 };
 
 // The lesson's files as a save finds them.
@@ -1072,7 +1049,7 @@ LessonFiles::SavePlan LessonFiles::PlanSave(const LessonLists& levels, const Les
             (now[i].state != LevelOnDisk::State::Read || IsAscii(now[i].bytes)))
             encoding = lessonEncoding ? *lessonEncoding : *(lessonEncoding = SharedEncoding(now));
         std::string bytes = FormatLevelText(list);
-        if (!ReadsBackAs(list, bytes)) {
+        if (!ReadsBackAsList(list, bytes)) {
             // An entry holding a line break or a NUL would come back as other
             // entries: the list becomes what the file will read back as.
             plan.readBack[i] = ParseLevelText(bytes);
@@ -1105,6 +1082,7 @@ LessonFiles::SavePlan LessonFiles::PlanSave(const LessonLists& levels, const Les
                 change.target = path;
         }
         change.bytes = std::move(bytes);
+        change.checksum = Checksum(change.bytes);
         now[i].encoding = encoding;
         plan.changes.push_back(std::move(change));
     }
@@ -1186,13 +1164,14 @@ Journal LessonFiles::JournalOf(int lesson, const std::vector<Change>& changes, c
         entry.level = change.level;
         entry.target = change.target;
         entry.size = change.bytes.size();
-        entry.checksum = Checksum(change.bytes);
-        const std::string& prior = now[change.level - 1].bytes;
+        entry.checksum = change.checksum;
+        const LevelOnDisk& before = now[change.level - 1];
+        const std::string& prior = before.bytes;
         entry.priorKnown = true;
         entry.priorExists = change.exists;
         if (change.exists) {
             entry.priorSize = prior.size();
-            entry.priorChecksum = Checksum(prior);
+            entry.priorChecksum = before.checksum ? *before.checksum : Checksum(prior);
         }
         if (withBytes) {
             entry.data = change.bytes;
@@ -1337,6 +1316,7 @@ void LessonFiles::RecordSave(SaveLook& look, SavePlan& plan, LessonLists& levels
         file.state = LevelOnDisk::State::Read;
         file.crLf = file.encoding != TextEncoding::Utf16LeBom && file.encoding != TextEncoding::Utf16BeBom;
         file.bytes = std::move(change.bytes);
+        file.checksum = change.checksum;
         file.stamp.reset();
         file.plainFile = false;
         const std::string path = folder_ + '/' + change.name;

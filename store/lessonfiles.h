@@ -163,6 +163,9 @@ struct LevelOnDisk {
     std::optional<FileInfo> stamp;
     // The stamp is the name's own (its lstat): a regular file, not a link.
     bool plainFile = false;
+    // The checksum of `bytes` (journal.h), where a save wrote them: the next
+    // save's journal names it without another pass over the bytes.
+    std::optional<std::uint64_t> checksum;
 };
 using LessonOnDisk = std::array<LevelOnDisk, LevelCount>;
 

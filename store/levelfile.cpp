@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qe {
 
 LevelList ParseLevelText(std::string_view bytes)
@@ -39,6 +43,45 @@ LevelList ParseLevelText(std::string_view bytes)
             ++start;
     }
     return entries;
+}
+
+namespace {
+
+// The bytes of `text` that are CR, LF or NUL. One pass, sixteen bytes at a
+// time where the processor has SSE2 (every x86-64 does): a save makes it
+// over every level it writes, and a lesson may run to megabytes.
+std::size_t LineBreakBytes(std::string_view text)
+{
+    std::size_t count = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+    while (at + 16 <= text.size()) {
+        // Byte counters of 8 bits each: summed before 255 blocks can overflow them.
+        __m128i counters = zero;
+        const std::size_t blocks = std::min<std::size_t>(255, (text.size() - at) / 16);
+        for (std::size_t block = 0; block < blocks; ++block, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                             _mm_cmpeq_epi8(bytes, zero));
+            counters = _mm_sub_epi8(counters, hit);  // a hit is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; at < text.size(); ++at)
+        count += text[at] == '\r' || text[at] == '\n' || text[at] == '\0';
+    return count;
+}
+
+}  // namespace
+
+bool ReadsBackAsList(const LevelList& entries, std::string_view text)
+{
+    // The format puts two of them after each entry; any more come from entries.
+    return LineBreakBytes(text) == 2 * entries.size();
 }
 
 std::string FormatLevelText(const LevelList& entries)

@@ -16,4 +16,8 @@ LevelList ParseLevelText(std::string_view bytes);
 // Every entry followed by CR LF, in list order; an empty list gives no bytes.
 std::string FormatLevelText(const LevelList& entries);
 
+// Whether `text`, formatted from `entries`, reads back as the very list:
+// true unless an entry holds a CR, an LF or a NUL.
+bool ReadsBackAsList(const LevelList& entries, std::string_view text);
+
 }  // namespace qe

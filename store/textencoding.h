@@ -40,6 +40,9 @@ DecodedLevel DecodeLevelBytes(std::string_view bytes);
 // Windows-1252, not taken for UTF-8 or a byte order mark ("Ã©", "ÿþ").
 bool ReadsBackAsWindows1252(std::string_view bytes);
 
+// Whether every byte is below 0x80.
+bool IsAscii(std::string_view bytes);
+
 // Windows-1252 text written in `encoding`, with its byte order mark if it has
 // one. EncodeLevelText(d.text, d.encoding) gives back the very bytes of every
 // file that DecodeLevelBytes read with ok.

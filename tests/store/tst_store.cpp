@@ -86,6 +86,7 @@ private slots:
     void readsLines_data();
     void readsLines();
     void writesCrLfAfterEveryEntry();
+    void toldWhetherTextReadsBackAsList();
     void splitsAndShowsSides_data();
     void splitsAndShowsSides();
     void namesLevelFiles();
@@ -153,6 +154,41 @@ void TestStore::writesCrLfAfterEveryEntry()
     // Normalised files come back byte for byte.
     const std::string file = "walk; stroll/lopen\r\n/\r\nx\r\n";
     QCOMPARE(qe::FormatLevelText(qe::ParseLevelText(file)), file);
+}
+
+// A save checks every level it writes for entries holding a line break or a
+// NUL (sixteen bytes at a time): found wherever it lies, at the start, at
+// the edges of the blocks counted together (4080 bytes: entry 255 starts
+// the second), in the tail.
+void TestStore::toldWhetherTextReadsBackAsList()
+{
+    struct Case {
+        std::size_t entries;
+        std::size_t at;  // the entry that holds the byte (ignored without one)
+        char byte;       // 'x': none
+    };
+    const Case cases[] = {
+        {.entries = 0, .at = 0, .byte = 'x'},      {.entries = 1, .at = 0, .byte = '\r'},
+        {.entries = 3000, .at = 0, .byte = 'x'},   {.entries = 3000, .at = 0, .byte = '\n'},
+        {.entries = 3000, .at = 254, .byte = '\0'}, {.entries = 3000, .at = 255, .byte = '\r'},
+        {.entries = 3000, .at = 256, .byte = '\n'}, {.entries = 3000, .at = 1500, .byte = '\0'},
+        {.entries = 3000, .at = 2999, .byte = '\r'},
+    };
+    for (const Case& c : cases) {
+        LevelList entries;
+        // Lines of 16 bytes: the line ends fill the same two of the sixteen
+        // counters in every block, up to the most they can hold.
+        for (std::size_t i = 0; i < c.entries; ++i) {
+            const std::string number = std::to_string(1000000 + i);
+            entries.push_back("w" + number + "/woord");
+        }
+        if (c.byte != 'x')
+            entries[c.at].insert(entries[c.at].size() / 2, 1, c.byte);
+        const std::string text = qe::FormatLevelText(entries);
+        const bool readsBack = qe::ParseLevelText(text) == entries;
+        QCOMPARE(readsBack, c.byte == 'x');
+        QCOMPARE(qe::ReadsBackAsList(entries, text), readsBack);
+    }
 }
 
 void TestStore::splitsAndShowsSides_data()
