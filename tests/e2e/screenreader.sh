@@ -106,3 +106,22 @@ heard level "notification Les 1, level 2. Goed: hond. De woorden zijn op! Woord:
 key Escape
 wait_exit
 expect_file 1-2.enn 'house/huis\r\ndog/hond\r\n'
+
+# A save that takes longer than a moment (every sync 700 ms slower, as on a
+# slow share): the window that says so takes no focus, and Orca is told.
+slow=$(dirname "$QE_PROGRAM")/../support/libqe_slowsync.so
+[ -f "$slow" ] || skip "the slow-sync library is not built ($slow)"
+put 1-1.enn 'cat/kat\r\n'
+put 1-2.enn ''
+start_program QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LD_PRELOAD="$(readlink -f "$slow")" QE_SLOW_SYNC_MS=700 \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0:verify_asan_link_order=0"
+step slow-start
+answer kat
+# Orca hears it once the program answers its questions again, between syncs.
+wait_until 20 "the end of the save" '[ ! -s "$lesson/1-1.enn" ]'
+step slow-save
+stayed slow-save
+heard slow-save "notification De les wordt bewaard…"
+key Escape
+wait_exit
+expect_file 1-2.enn 'cat/kat\r\n'

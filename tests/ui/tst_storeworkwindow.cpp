@@ -4,9 +4,11 @@
 // what is handed to RunAfterWork waits for the end of the work.
 #include "store/storework.h"
 #include "ui/busy/storeworkwindow.h"
+#include "ui/look/spokennotice.h"
 #include "ui/windowtexts.h"
 #include "tests/support/testsupport.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -58,8 +60,16 @@ private slots:
         QVERIFY(busy.window()->isVisible());
         QCOMPARE(Shown(busy), qe::StoreWorkReading.toString());
         QCOMPARE(busy.window()->findChild<QProgressBar*>()->accessibleName(), qe::StoreWorkReading.toString());
+        // The window takes no focus: screen readers are told by a notification.
+        QVERIFY(busy.notice());
+        QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(busy.notice()->widget());
+        QVERIFY(notice);
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), qe::StoreWorkReading.toString());
+        QVERIFY(!busy.notice()->widget()->isVisible());
         WorkFor(60ms, qe::StoreWork::Writing);
         QCOMPARE(Shown(busy), qe::StoreWorkWriting.toString());
+        QCOMPARE(notice->text(QAccessible::Name), qe::StoreWorkWriting.toString());
         QVERIFY(busy.window()->isVisible());
         QTRY_VERIFY(!busy.window()->isVisible());
         QVERIFY(!busy.Working());

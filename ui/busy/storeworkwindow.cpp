@@ -1,6 +1,7 @@
 #include "ui/busy/storeworkwindow.h"
 
 #include "platform/programtexts.h"
+#include "ui/look/spokennotice.h"
 #include "ui/look/windowlook.h"
 #include "ui/windowtexts.h"
 
@@ -112,6 +113,10 @@ void StoreWorkWindow::Show(StoreWork work)
         CentreOnScreen(*window_);
         window_->show();
     }
+    // The window takes no focus, so a screen reader would not read it out.
+    if (!notice_)
+        notice_ = std::make_unique<SpokenNotice>(QStringLiteral("storeWorkNotification"));
+    notice_->Tell(text);
 }
 
 }  // namespace qe

@@ -28,6 +28,8 @@ class QProgressBar;
 
 namespace qe {
 
+class SpokenNotice;
+
 class StoreWorkWindow : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,8 @@ public:
     bool Working() const { return working_; }
     // The window, once it has been shown (for checks).
     QDialog* window() const { return window_.get(); }
+    // What screen readers were told with it, once it has been shown (for checks).
+    SpokenNotice* notice() const { return notice_.get(); }
 
 private:
     void WorkGoesOn(StoreWork work);
@@ -57,6 +61,7 @@ private:
     bool drawing_ = false;
     StoreWork shown_ = StoreWork::Reading;
     std::unique_ptr<QDialog> window_;
+    std::unique_ptr<SpokenNotice> notice_;
     QLabel* label_ = nullptr;
     QProgressBar* bar_ = nullptr;
     std::vector<std::function<void()>> afterWork_;

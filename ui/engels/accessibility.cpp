@@ -47,22 +47,12 @@ public:
     }
 };
 
-// The notification that tells a turn of the drill; its name is the turn.
-constexpr const char* NotificationProperty = "qeTurnNotification";
-
-class TurnNotification : public QAccessibleWidget {
-public:
-    explicit TurnNotification(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Notification) {}
-};
-
 QAccessibleInterface* CaptionedFieldFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("QLabel") && object->property(CaptionProperty).isValid())
         return new CaptionedField(static_cast<QWidget*>(object));
-    if (object->property(NotificationProperty).isValid())
-        return new TurnNotification(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -166,16 +156,8 @@ void MakeAccessible(TGreetings& window)
 }
 
 DrillAnnouncer::DrillAnnouncer(TQuillexEn& window)
-    : QObject(&window), window_(window), notification_(new QWidget)
+    : QObject(&window), window_(window), notice_(QStringLiteral("turnNotification"))
 {
-    // A window of its own, never shown: in the main window, screen readers
-    // would read the whole window out before each turn.
-    notification_->setObjectName(QStringLiteral("turnNotification"));
-    notification_->setProperty(NotificationProperty, true);
-    notification_->setAttribute(Qt::WA_DontShowOnScreen);
-    // An interface made before the property was set would be a plain one.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(notification_))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     window.installEventFilter(this);
 }
 
@@ -268,16 +250,11 @@ void DrillAnnouncer::Tell()
     if (parts.isEmpty())
         return;
     lastTold_ = parts.join(QLatin1Char(' '));
-    notification_->setAccessibleName(lastTold_);
-    QAccessibleEvent shown(notification_, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    notice_.Tell(lastTold_);
     emit Told(lastTold_);
 }
 
-DrillAnnouncer::~DrillAnnouncer()
-{
-    delete notification_;
-}
+DrillAnnouncer::~DrillAnnouncer() = default;
 
 bool DrillAnnouncer::eventFilter(QObject* watched, QEvent* event)
 {

@@ -4,6 +4,8 @@
 // lines kept readable in light and dark palettes.
 #pragma once
 
+#include "ui/look/spokennotice.h"
+
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -42,11 +44,8 @@ struct DrillTurn {
 // Tells a screen reader each turn of the drill while the keyboard stays in
 // the answer field: "Les 1, level 2. Goed: huis. Woord: dog" (the lesson and
 // level only when they changed, the notice of panel 1 when there is one).
-// Screen readers follow the focus and ignore changes of labels elsewhere;
-// with Qt 6.4 they also cannot read a changed name or description of the
-// focused field (the event carries the object instead of the text). So each
-// turn shows a notification that is never drawn: screen readers speak a
-// notification wherever the focus is. Nothing on screen changes. The pieces
+// Each turn is a SpokenNotice (spokennotice.h): screen readers speak it
+// wherever the focus is, and nothing on screen changes. The pieces
 // of a turn arrive one by one and are told together once the event that
 // caused them has been handled; a turn before the window is active is told
 // when it becomes active.
@@ -63,7 +62,7 @@ public:
 
     // What a screen reader was last told; the notification it was told by.
     QString LastTold() const { return lastTold_; }
-    QWidget* notification() const { return notification_; }
+    QWidget* notification() const { return notice_.widget(); }
 
 signals:
     // A turn was shown; the speech of the English side listens.
@@ -80,7 +79,7 @@ private:
     void Tell();
 
     TQuillexEn& window_;
-    QWidget* notification_;
+    SpokenNotice notice_;
     DrillTurn turn_;           // the turn being shown
     DrillTurn untold_;         // the last turn shown, until told
     bool scheduled_ = false;
