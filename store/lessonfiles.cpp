@@ -232,21 +232,6 @@ LineShape ShapeOf(std::string_view bytes)
     return shape;
 }
 
-bool IsAscii(std::string_view bytes)
-{
-    // Eight bytes at a time: a lesson may be large.
-    std::uint64_t high = 0;
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        high |= word;
-    }
-    for (; at < bytes.size(); ++at)
-        high |= static_cast<unsigned char>(bytes[at]);
-    return (high & 0x8080808080808080ULL) == 0;
-}
-
 // The encoding that the lesson's files which show one (not empty, not plain
 // ASCII) share: UTF-8 with a byte order mark where one of them has it.
 // Windows-1252 when they differ or none shows one.
@@ -429,11 +414,18 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
     if (shape.longest > MaxLineBytes)
         return protect(storetexts::ReasonLineTooLong(MaxLineBytes));
     try {
-        DecodedLevel decoded = DecodeLevelBytes(read.bytes);
-        if (!decoded.ok)
-            return protect(decoded.problem);
+        // Most lessons are plain ASCII, their own Windows-1252 text: their
+        // lines come from the bytes as read, without a decoded copy.
+        DecodedLevel decoded;
+        std::string_view text = read.bytes;
+        if (!DecodesToItself(read.bytes)) {
+            decoded = DecodeLevelBytes(read.bytes);
+            if (!decoded.ok)
+                return protect(decoded.problem);
+            text = decoded.text;
+        }
         if (entries)
-            *entries = ParseLevelText(decoded.text);
+            *entries = ParseLevelText(text);
         level.encoding = decoded.encoding;
         // UTF-16 line ends are two bytes each: compared as words, not bytes.
         level.crLf = shape.crLf && decoded.encoding != TextEncoding::Utf16LeBom &&

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -254,12 +255,30 @@ DecodedLevel DecodeLevelBytes(std::string_view bytes)
     return DecodeUtf8OrWindows1252(bytes, false);
 }
 
+bool IsAscii(std::string_view bytes)
+{
+    // Eight bytes at a time: a lesson may be large.
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        high |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        high |= static_cast<unsigned char>(bytes[at]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
+bool DecodesToItself(std::string_view bytes)
+{
+    return IsAscii(bytes) && bytes.find('\0') == std::string_view::npos;
+}
+
 bool ReadsBackAsWindows1252(std::string_view bytes)
 {
     // Only bytes from 0x80 up can form UTF-8 sequences or a byte order mark.
-    const bool ascii = std::none_of(bytes.begin(), bytes.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return ascii || DecodeLevelBytes(bytes).encoding == TextEncoding::Windows1252;
+    return IsAscii(bytes) || DecodeLevelBytes(bytes).encoding == TextEncoding::Windows1252;
 }
 
 std::string EncodeLevelText(std::string_view windows1252, TextEncoding encoding)
