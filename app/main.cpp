@@ -27,9 +27,10 @@ int main(int argc, char** argv)
         return *exitCode;
 
     qe::Application app(argc, argv);
+    // The glyphs and the icon are read meanwhile, on the other core.
+    qe::DecodeImagesAhead();
     qe::SetApplicationIdentity();
     qe::LoadQtTranslations(app);
-    QApplication::setWindowIcon(qe::ProgramIcon());
     // Reading or saving that takes longer than a moment shows a small window.
     qe::StoreWorkWindow storeWork;
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     if (!qe::TakeLessonFolder(lock))
         return 0;
     qe::SeedLessonFolder();
+    // The lock's messages above set the icon when they show.
+    qe::UseProgramIcon();
     lock.ListenForLaterCopies([&front] {
         if (front)
             front->BringToFront();
