@@ -8,6 +8,7 @@
 #include <future>
 #include <map>
 #include <system_error>
+#include <vector>
 
 // The images live in a static library: without a reference from the program
 // the linker would drop them, so they are registered explicitly.
@@ -46,11 +47,12 @@ QString ProgramIconPath()
 
 using Images = std::map<QString, QImage>;
 
-// The images read ahead (DecodeImagesAhead), by path; only the GUI thread
-// touches these two.
-std::future<Images>& Ahead()
+// The images read ahead (DecodeImagesAhead), by path: the icon, needed
+// first, and the glyphs, each read in a thread of their own. Only the GUI
+// thread touches these.
+std::vector<std::future<Images>>& Ahead()
 {
-    static std::future<Images> ahead;
+    static std::vector<std::future<Images>> ahead;
     return ahead;
 }
 
@@ -62,10 +64,24 @@ Images& ReadAhead()
 
 QImage Image(const QString& path)
 {
-    if (Ahead().valid())
-        ReadAhead() = Ahead().get();
+    for (auto& ahead : Ahead()) {
+        if (ReadAhead().count(path) > 0)
+            break;
+        if (ahead.valid())
+            ReadAhead().merge(ahead.get());
+    }
     const auto found = ReadAhead().find(path);
     return found != ReadAhead().end() ? found->second : ReadPng(path);
+}
+
+std::future<Images> ReadInThread(const QStringList& paths)
+{
+    return std::async(std::launch::async, [paths] {
+        Images images;
+        for (const QString& path : paths)
+            images.emplace(path, ReadPng(path));
+        return images;
+    });
 }
 
 QPixmap Pixmap(const QString& path)
@@ -87,19 +103,15 @@ void InitImages()
 void DecodeImagesAhead()
 {
     InitImages();
-    if (Ahead().valid() || !ReadAhead().empty())
+    if (!Ahead().empty() || !ReadAhead().empty())
         return;
-    QStringList paths{ProgramIconPath()};
+    QStringList glyphs;
     for (const char* name : {"ok", "leeg", "toevoegen", "print", "sluiten"})
         for (const bool disabled : {false, true})
-            paths.push_back(GlyphPath(QLatin1String(name), disabled));
+            glyphs.push_back(GlyphPath(QLatin1String(name), disabled));
     try {
-        Ahead() = std::async(std::launch::async, [paths] {
-            Images images;
-            for (const QString& path : paths)
-                images.emplace(path, ReadPng(path));
-            return images;
-        });
+        Ahead().push_back(ReadInThread({ProgramIconPath()}));
+        Ahead().push_back(ReadInThread(glyphs));
     } catch (const std::system_error&) {
         // No thread to be had: each image is read when it is asked for.
     }
