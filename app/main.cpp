@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/commandline.h"
 #include "platform/folderlock.h"
+#include "platform/fontsetup.h"
 #include "platform/keyboardreturn.h"
 #include "platform/termination.h"
 #include "platform/translations.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     if (const auto exitCode = qe::RefuseWithoutDisplay(argc, argv))
         return *exitCode;
 
+    // Fontconfig sets itself up meanwhile, on the other core.
+    const std::jthread fontSetup = qe::StartFontSetup();
     qe::Application app(argc, argv);
     // The glyphs and the icon are read meanwhile, on the other core.
     qe::DecodeImagesAhead();
