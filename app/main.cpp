@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "platform/commandline.h"
 #include "platform/folderlock.h"
+#include "platform/fontsetup.h"
 #include "platform/keyboardreturn.h"
 #include "platform/termination.h"
 #include "platform/translations.h"
@@ -26,10 +27,13 @@ int main(int argc, char** argv)
     if (const auto exitCode = qe::RefuseWithoutDisplay(argc, argv))
         return *exitCode;
 
+    // Fontconfig sets itself up meanwhile, on the other core.
+    const std::jthread fontSetup = qe::StartFontSetup();
     qe::Application app(argc, argv);
+    // The glyphs and the icon are read meanwhile, on the other core.
+    qe::DecodeImagesAhead();
     qe::SetApplicationIdentity();
     qe::LoadQtTranslations(app);
-    QApplication::setWindowIcon(qe::ProgramIcon());
     // Reading or saving that takes longer than a moment shows a small window.
     qe::StoreWorkWindow storeWork;
 
@@ -42,6 +46,8 @@ int main(int argc, char** argv)
     if (!qe::TakeLessonFolder(lock))
         return 0;
     qe::SeedLessonFolder();
+    // The lock's messages above set the icon when they show.
+    qe::UseProgramIcon();
     lock.ListenForLaterCopies([&front] {
         if (front)
             front->BringToFront();

@@ -5,6 +5,7 @@
 #include "platform/lessonsources.h"
 #include "platform/programtexts.h"
 #include "platform/rescue.h"
+#include "resources/images.h"
 #include "store/lessonseed.h"
 
 #include <QDeadlineTimer>
@@ -62,6 +63,7 @@ void Tell(const QString& text, const char* name, QMessageBox::Icon icon = QMessa
           QWidget* parent = nullptr)
 {
     Log(text);
+    UseProgramIcon();
     QMessageBox box(icon, ApplicationTitle, text, QMessageBox::Ok, parent);
     box.setObjectName(QString::fromLatin1(name));
     box.exec();
@@ -88,6 +90,7 @@ bool OfferTakeOver(const LockHolder& holder, const QString& folder)
                              ? Text(locktexts::OfferOldLock).arg(Who(holder)).arg(OldLockHours).arg(shown)
                              : Text(locktexts::OfferStaleLock).arg(Who(holder), WhenShort(holder.lastAlive), shown);
     Log(text);
+    UseProgramIcon();
     QMessageBox box(QMessageBox::Warning, ApplicationTitle, text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("folderTakeOver"));
     QPushButton* takeOver = box.addButton(Text(locktexts::ButtonTakeOver), QMessageBox::AcceptRole);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace qe {
 
@@ -196,7 +197,6 @@ TextToSpeech::TextToSpeech(QObject* parent) : Speech(parent), thread_(new QThrea
     connect(voice_, &Voice::Made, this, &TextToSpeech::Made);
     connect(voice_, &Voice::Started, this, &Speech::Started);
     connect(voice_, &Voice::Finished, this, &Speech::Finished);
-    thread_->start(QThread::LowPriority);
 }
 
 TextToSpeech::~TextToSpeech()
@@ -208,17 +208,21 @@ TextToSpeech::~TextToSpeech()
         thread_->setParent(nullptr);
 }
 
+// The thread starts with the first Prepare or Say, not with the program:
+// what is handed to the voice before waits for it.
 void TextToSpeech::Prepare()
 {
     if (prepared_)
         return;
     prepared_ = true;
+    thread_->start(QThread::LowPriority);
     QMetaObject::invokeMethod(voice_, &Voice::Make, Qt::QueuedConnection);
 }
 
 void TextToSpeech::Say(const QString& text)
 {
-    prepared_ = true;
+    if (!std::exchange(prepared_, true))
+        thread_->start(QThread::LowPriority);
     QMetaObject::invokeMethod(voice_, [voice = voice_, text] { voice->Say(text); }, Qt::QueuedConnection);
 }
 

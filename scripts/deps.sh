@@ -11,7 +11,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   qt6-translations-l10n
   fonts-liberation fonts-dejavu-core
-  libxcb1-dev
+  libxcb1-dev libfontconfig-dev
   # Speech: Qt's text-to-speech (its CMake package needs QtQmlIntegration,
   # which Debian's qt6-speech-dev does not pull in) and its two engines.
   qt6-speech-dev qt6-declarative-dev libqt6texttospeech6

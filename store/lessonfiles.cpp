@@ -33,11 +33,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <new>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 #include <sys/stat.h>
 
 namespace qe {
@@ -221,6 +224,45 @@ LineShape ShapeOf(std::string_view bytes)
     return shape;
 }
 
+// What the bytes of a level file hold: its lines (when asked for), encoding
+// and line ends; or, when it cannot be read, why. A function of the bytes
+// alone.
+struct LevelText {
+    bool ok = false;
+    std::string problem;  // when not ok
+    TextEncoding encoding = TextEncoding::Windows1252;
+    bool crLf = true;
+    LevelList entries;
+};
+LevelText TextOfLevel(std::string_view bytes, bool withEntries)
+{
+    LevelText level;
+    const LineShape shape = ShapeOf(bytes);
+    if (shape.longest > MaxLineBytes) {
+        level.problem = storetexts::ReasonLineTooLong(MaxLineBytes);
+        return level;
+    }
+    // Most lessons are plain ASCII, their own Windows-1252 text: their lines
+    // come from the bytes as read, without a decoded copy.
+    DecodedLevel decoded;
+    std::string_view text = bytes;
+    if (!DecodesToItself(bytes)) {
+        decoded = DecodeLevelBytes(bytes);
+        if (!decoded.ok) {
+            level.problem = std::move(decoded.problem);
+            return level;
+        }
+        text = decoded.text;
+    }
+    if (withEntries)
+        level.entries = ParseLevelText(text);
+    level.ok = true;
+    level.encoding = decoded.encoding;
+    // UTF-16 line ends are two bytes each: compared as words, not bytes.
+    level.crLf = shape.crLf && decoded.encoding != TextEncoding::Utf16LeBom &&
+                 decoded.encoding != TextEncoding::Utf16BeBom;
+    return level;
+}
 
 // The encoding that the lesson's files which show one (not empty, not plain
 // ASCII) share: UTF-8 with a byte order mark where one of them has it.
@@ -251,6 +293,62 @@ LessonOnDisk UnreadLesson()
     for (auto& level : lesson)
         level.state = LevelOnDisk::State::Protected;
     return lesson;
+}
+
+// The level files read ahead: by path, the bytes read and what they hold.
+struct LessonFiles::ReadAheadFiles {
+    using Files = std::map<std::string, std::pair<std::string, LevelText>>;
+    std::future<Files> pending;
+    Files done;
+
+    // What `path` holds when it still has the bytes read ahead; each file
+    // is taken once (waiting for the thread the first time).
+    std::optional<LevelText> Take(const std::string& path, std::string_view bytes)
+    {
+        if (pending.valid()) {
+            // A large lesson takes a while: the wait says that reading goes on.
+            while (pending.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+                StoreWorkGoesOn(StoreWork::Reading);
+            done = pending.get();
+        }
+        const auto found = done.find(path);
+        if (found == done.end())
+            return std::nullopt;
+        std::optional<LevelText> text;
+        if (found->second.first == bytes)
+            text = std::move(found->second.second);
+        done.erase(found);
+        return text;
+    }
+};
+
+void LessonFiles::ReadAhead(int lesson)
+{
+    std::vector<std::string> paths;
+    for (int level = 1; level <= LevelCount; ++level)
+        paths.push_back(folder_ + '/' + LevelFileName(lesson, level));
+    auto ahead = std::make_unique<ReadAheadFiles>();
+    try {
+        ahead->pending = std::async(std::launch::async, [paths] {
+            ReadAheadFiles::Files files;
+            FileOps ops;  // its own: the store's file layer stays with the caller
+            for (const std::string& path : paths) {
+                try {
+                    FileRead read = ops.ReadAll(path, MaxLevelFileBytes);
+                    if (read.status != ReadStatus::Read)
+                        continue;
+                    LevelText text = TextOfLevel(read.bytes, true);
+                    if (text.ok)
+                        files.emplace(path, std::pair{std::move(read.bytes), std::move(text)});
+                } catch (const std::exception&) {  // out of memory: the read proper will say so
+                }
+            }
+            return files;
+        });
+    } catch (const std::system_error&) {  // no thread to be had: read as usual
+        return;
+    }
+    ahead_ = std::move(ahead);
 }
 
 LessonFiles::LessonFiles(std::string folder, FileOps* ops, std::string stateFolder)
@@ -401,19 +499,18 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
         level.bytes = std::move(read.bytes);
         return level;
     }
-    const LineShape shape = ShapeOf(read.bytes);
-    if (shape.longest > MaxLineBytes)
-        return protect(storetexts::ReasonLineTooLong(MaxLineBytes));
     try {
-        DecodedLevel decoded = DecodeLevelBytes(read.bytes);
-        if (!decoded.ok)
-            return protect(decoded.problem);
+        std::optional<LevelText> text;
+        if (ahead_)
+            text = ahead_->Take(path, read.bytes);
+        if (!text)
+            text = TextOfLevel(read.bytes, entries != nullptr);
+        if (!text->ok)
+            return protect(text->problem);
         if (entries)
-            *entries = ParseLevelText(decoded.text);
-        level.encoding = decoded.encoding;
-        // UTF-16 line ends are two bytes each: compared as words, not bytes.
-        level.crLf = shape.crLf && decoded.encoding != TextEncoding::Utf16LeBom &&
-                     decoded.encoding != TextEncoding::Utf16BeBom;
+            *entries = std::move(text->entries);
+        level.encoding = text->encoding;
+        level.crLf = text->crLf;
     } catch (const std::bad_alloc&) {
         return protect(storetexts::ReasonOfError(ENOMEM));
     } catch (const std::length_error&) {

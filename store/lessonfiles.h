@@ -122,6 +122,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -247,11 +248,20 @@ public:
 
     void SetFolderGuard(FolderGuard guard) { guard_ = std::move(guard); }
 
+    // Starts reading the level files of `lesson` in a thread of its own while
+    // the caller goes on (the program reads lesson 1 so while it builds its
+    // window). The thread reads through a file layer of its own and writes
+    // nothing; the next read of those files takes their lines from it only
+    // where a file still holds the very bytes the thread read, and reads the
+    // others itself, as without it.
+    void ReadAhead(int lesson);
+
     ~LessonFiles();
     LessonFiles(const LessonFiles&) = delete;
     LessonFiles& operator=(const LessonFiles&) = delete;
 
 private:
+    struct ReadAheadFiles;
     struct Pending {
         std::string journal;
         std::vector<std::string> folders;  // to sync before the journal may go
@@ -340,6 +350,7 @@ private:
     void RememberFolder(int lesson, std::vector<std::string> names, bool leftNothing,
                         std::optional<FileInfo> folder = std::nullopt);
 
+    std::unique_ptr<ReadAheadFiles> ahead_;  // see ReadAhead
     std::string folder_;
     std::string shownFolder_;  // absolute, for messages
     std::string stateFolder_;

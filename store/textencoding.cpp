@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -267,6 +268,11 @@ bool IsAscii(std::string_view bytes)
     for (; at < bytes.size(); ++at)
         high |= static_cast<unsigned char>(bytes[at]);
     return (high & 0x8080808080808080ULL) == 0;
+}
+
+bool DecodesToItself(std::string_view bytes)
+{
+    return IsAscii(bytes) && bytes.find('\0') == std::string_view::npos;
 }
 
 bool ReadsBackAsWindows1252(std::string_view bytes)

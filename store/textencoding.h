@@ -36,12 +36,17 @@ struct DecodedLevel {
 // and a save would lose the rest), or when the file is broken.
 DecodedLevel DecodeLevelBytes(std::string_view bytes);
 
+// Whether no byte is 0x80 or above (plain ASCII, NUL included).
+bool IsAscii(std::string_view bytes);
+
+// Whether DecodeLevelBytes would find the bytes to be their own text: plain
+// ASCII without NUL, read ok as Windows-1252 with text == bytes. A reader may
+// then take the lines from the bytes and skip the decoded copy.
+bool DecodesToItself(std::string_view bytes);
+
 // Whether Windows-1252 bytes written as they are would be read back as
 // Windows-1252, not taken for UTF-8 or a byte order mark ("Ã©", "ÿþ").
 bool ReadsBackAsWindows1252(std::string_view bytes);
-
-// Whether every byte is below 0x80.
-bool IsAscii(std::string_view bytes);
 
 // Windows-1252 text written in `encoding`, with its byte order mark if it has
 // one. EncodeLevelText(d.text, d.encoding) gives back the very bytes of every

@@ -119,7 +119,7 @@ field() {
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6printsupport6 libc6 libstdc++6 \
-           qt6-translations-l10n fonts-liberation libqt6texttospeech6 qt6-speech-flite-plugin; do
+           libfontconfig1 qt6-translations-l10n fonts-liberation libqt6texttospeech6 qt6-speech-flite-plugin; do
     [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] \
         || fail "Depends lacks $lib: $depends"
 done

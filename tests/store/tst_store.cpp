@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <chrono>
 #include <set>
+#include <thread>
 #include <sys/stat.h>
 #include <tuple>
 #include <sys/wait.h>
@@ -114,6 +116,8 @@ private slots:
     void journalNameTooLongForTheFolder();
     void readingAgainAfterSaveGivesWhatReadingGives_data();
     void readingAgainAfterSaveGivesWhatReadingGives();
+    void readingAheadGivesWhatReadingGives_data();
+    void readingAheadGivesWhatReadingGives();
     void savesHoldingTheLockFindWhatOthersFind_data();
     void savesHoldingTheLockFindWhatOthersFind();
     void saveCutOffInsideARenameOverKeepsEveryWord();
@@ -861,6 +865,58 @@ void TestStore::readingAgainAfterSaveGivesWhatReadingGives()
         QCOMPARE(again.disk[i].state, read.disk[i].state);
         QCOMPARE(again.disk[i].bytes, read.disk[i].bytes);
         QVERIFY(again.disk[i].encoding == read.disk[i].encoding);
+    }
+}
+
+// The lesson read ahead in a thread (as the program does at start) and the
+// folder changed afterwards: the read gives what the files hold then, as a
+// read without the read-ahead does.
+void TestStore::readingAheadGivesWhatReadingGives_data()
+{
+    QTest::addColumn<ChangeFolder>("outside");
+    QTest::newRow("nothing") << ChangeFolder([](const QString&) {});
+    QTest::newRow("a word added to level 1")
+        << ChangeFolder([](const QString& folder) { WriteBytes(folder + "/1-1.enn", "a/b\r\nc/d\r\ne/f\r\n"); });
+    QTest::newRow("level 1 the same length, one letter other")
+        << ChangeFolder([](const QString& folder) { WriteBytes(folder + "/1-1.enn", "a/b\r\nc/e\r\n"); });
+    QTest::newRow("level 1 with LF ends only")
+        << ChangeFolder([](const QString& folder) { WriteBytes(folder + "/1-1.enn", "a/b\nc/d\n"); });
+    QTest::newRow("level 2 gone")
+        << ChangeFolder([](const QString& folder) { QVERIFY(QFile::remove(folder + "/1-2.enn")); });
+    QTest::newRow("level 3 new") << ChangeFolder([](const QString& folder) {
+        WriteBytes(folder + "/1-3.enn", "three/drie\r\n");
+    });
+    QTest::newRow("level 1 under a name in capitals") << ChangeFolder([](const QString& folder) {
+        QVERIFY(QFile::remove(folder + "/1-1.enn"));
+        WriteBytes(folder + "/1-1.ENN", "a/b\r\nc/d\r\n");
+    });
+    QTest::newRow("level 2 with a character outside Windows-1252")
+        << ChangeFolder([](const QString& folder) { WriteBytes(folder + "/1-2.enn", "caf\xC5\x9D/x\r\n"); });
+}
+
+void TestStore::readingAheadGivesWhatReadingGives()
+{
+    QFETCH(ChangeFolder, outside);
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "caf\xC3\xA9/koffie\r\n");  // UTF-8
+
+    qe::LessonFiles files(dir.path().toStdString());
+    files.ReadAhead(1);
+    // Long enough for the thread to have read the files as they were.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    outside(dir.path());
+    const qe::LessonRead ahead = files.ReadLesson(1);
+
+    qe::LessonFiles fresh(dir.path().toStdString());
+    const qe::LessonRead read = fresh.ReadLesson(1);
+    QCOMPARE(ahead.notices, read.notices);
+    for (int i = 0; i < qe::LevelCount; ++i) {
+        QCOMPARE(ahead.levels[i], read.levels[i]);
+        QCOMPARE(ahead.disk[i].state, read.disk[i].state);
+        QCOMPARE(ahead.disk[i].bytes, read.disk[i].bytes);
+        QVERIFY(ahead.disk[i].encoding == read.disk[i].encoding);
+        QCOMPARE(ahead.disk[i].crLf, read.disk[i].crLf);
     }
 }
 

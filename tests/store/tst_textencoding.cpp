@@ -49,6 +49,8 @@ private slots:
     void decodesAndEncodesBack_data();
     void decodesAndEncodesBack();
     void everyByteSurvivesEveryEncoding();
+    void plainAsciiIsItsOwnText_data();
+    void plainAsciiIsItsOwnText();
     void tableAgreesWithQt();
 };
 
@@ -157,6 +159,12 @@ void TestTextEncoding::decodesAndEncodesBack()
     const qe::DecodedLevel decoded = qe::DecodeLevelBytes(bytes);
     QCOMPARE(decoded.ok, ok);
     QCOMPARE(decoded.encoding, encoding);
+    // Bytes taken as their own text must be just that.
+    if (qe::DecodesToItself(bytes)) {
+        QVERIFY(ok);
+        QCOMPARE(encoding, TextEncoding::Windows1252);
+        QCOMPARE(text, bytes);
+    }
     if (ok) {
         QCOMPARE(decoded.text, text);
         QVERIFY(decoded.problem.empty());
@@ -165,6 +173,37 @@ void TestTextEncoding::decodesAndEncodesBack()
     } else {
         QVERIFY(decoded.text.empty());
         QVERIFY2(QString::fromStdString(decoded.problem).contains(problem), decoded.problem.c_str());
+    }
+}
+
+// Plain ASCII is read as it is, without decoding; anything else is decoded.
+void TestTextEncoding::plainAsciiIsItsOwnText_data()
+{
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<bool>("itself");
+
+    QTest::newRow("empty") << std::string() << true;
+    QTest::newRow("ascii lines") << std::string("house/huis\r\nend;slot\r\n") << true;
+    QTest::newRow("ascii longer than a word at a time") << std::string(1001, 'a') << true;
+    QTest::newRow("NUL") << Bytes("a\0b\r\n", 5) << false;
+    QTest::newRow("NUL last") << Bytes("abcdefghi\0", 10) << false;
+    QTest::newRow("1252 byte") << std::string("caf\xE9") << false;
+    QTest::newRow("1252 byte after a word") << std::string("abcdefgh\xE9") << false;
+    QTest::newRow("utf-8") << std::string("caf\xC3\xA9") << false;
+    QTest::newRow("utf-8 bom") << std::string("\xEF\xBB\xBFhouse") << false;
+    QTest::newRow("utf-16le bom") << Bytes("\xFF\xFEh\0", 4) << false;
+}
+
+void TestTextEncoding::plainAsciiIsItsOwnText()
+{
+    QFETCH(std::string, bytes);
+    QFETCH(bool, itself);
+    QCOMPARE(qe::DecodesToItself(bytes), itself);
+    if (itself) {
+        const qe::DecodedLevel decoded = qe::DecodeLevelBytes(bytes);
+        QVERIFY(decoded.ok);
+        QCOMPARE(decoded.encoding, TextEncoding::Windows1252);
+        QCOMPARE(decoded.text, bytes);
     }
 }
 

@@ -21,6 +21,8 @@ TQuillexEn::TQuillexEn(const QString& folder, QWidget* parent, qe::FolderGuard g
       sessionEnd_(drill_, files_, *this)
 {
     files_.SetFolderGuard(std::move(guard));
+    // The lesson FormCreate starts with is read meanwhile, on the other core.
+    files_.ReadAhead(qe::Lesson::FromIndex(0).Number());
     setObjectName(QStringLiteral("QuillexEn"));
     setWindowTitle(qe::MainWindowCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
