@@ -20,7 +20,9 @@
 //      and a checksum of its own, and it is fsynced.         0 or 1 sync
 //   3. The folder (and any folder of a temporary file) is fsynced. This makes
 //      the temporary files and the journal durable, and also the renames of
-//      the previous commit.                                          1 sync
+//      the previous commit. The lesson folder stays open for this between
+//      saves while it is the folder the save saw (FileOps::SyncFolder).
+//                                                                    1 sync
 //   4. The journal of the previous commit is removed: its renames are durable
 //      now, so it can no longer be needed.
 //   5. Each target is looked at once more (identity, size and times, else
