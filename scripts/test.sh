@@ -39,29 +39,49 @@ fi
 [ "$(id -u)" -eq 0 ] && export QE_ALLOW_SYSTEM_INSTALL=1
 
 status=0
-run_pass() {
-  local name=$1 build=$2; shift 2
-  echo "=== $name ==="
+configure() {  # configure BUILD CMAKE-OPTIONS...
+  local build=$1; shift
   cmake -S "$here" -B "$build" -G Ninja "$@" >/dev/null
-  cmake --build "$build" -j "$jobs"
+}
+run_tests() {  # run_tests BUILD
   # Tests that start the real program run one at a time: their waits are
   # timed for a machine that is not busy with other tests.
   local on_display="e2e|torture|faults|packaging|install"
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 900 -LE "$on_display" || status=1
-  ctest --test-dir "$build" --output-on-failure --timeout 900 -L "$on_display" \
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 900 -LE "$on_display" || status=1
+  ctest --test-dir "$1" --output-on-failure --timeout 900 -L "$on_display" \
     ${skip_labels:+-LE "$skip_labels"} || status=1
 }
 
-skip_labels=""
-run_pass "Build with warnings as errors" "$here/build-test" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_WERROR=ON
+echo "=== Build with warnings as errors ==="
+configure "$here/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQE_WERROR=ON
+cmake --build "$here/build-test" -j "$jobs"
 
+# The sanitizer build is made meanwhile, on what the first pass's tests
+# leave of the processors: at the lowest priority for the processor and the
+# disk, so that the tests' timed waits do not notice it.
+asan_log=$(mktemp "${TMPDIR:-/tmp}/qe-asan-build.XXXXXX")
+configure "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQE_WERROR=ON -DQE_SANITIZE=ON
+nice -n 19 ionice -c 3 cmake --build "$here/build-asan" -j "$jobs" >"$asan_log" 2>&1 &
+asan_build=$!
+pids+=("$asan_build")
+
+skip_labels=""
+run_tests "$here/build-test"
+
+echo "=== Build with AddressSanitizer and UndefinedBehaviorSanitizer ==="
+asan_built=0
+wait "$asan_build" || asan_built=$?
+cat "$asan_log"
+rm -f "$asan_log"
+if [ "$asan_built" -ne 0 ]; then
+  echo "The sanitizer build failed."
+  exit 1
+fi
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$here/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The package and install tests exercise packaging, not code: once is enough.
 skip_labels="packaging|install"
-run_pass "Build with AddressSanitizer and UndefinedBehaviorSanitizer" "$here/build-asan" \
-  -DCMAKE_BUILD_TYPE=Debug -DQE_WERROR=ON -DQE_SANITIZE=ON
+run_tests "$here/build-asan"
 
 exit $status
