@@ -15,6 +15,7 @@
 #include "ui/engels/engels.h"
 #include "ui/greetz/greetz.h"
 
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -28,10 +29,18 @@ int main(int argc, char** argv)
         return *exitCode;
 
     // Fontconfig sets itself up meanwhile, on the other core.
-    const std::jthread fontSetup = qe::StartFontSetup();
+    std::jthread fontSetup = qe::StartFontSetup();
     qe::Application app(argc, argv);
     // The glyphs and the icon are read meanwhile, on the other core.
     qe::DecodeImagesAhead();
+    // What runs beside the start ends before the application object does,
+    // also where the program ends at once (a second copy that hands over to
+    // the first): Qt's image readers and fonts are gone after it.
+    const auto startDone = qScopeGuard([&fontSetup] {
+        qe::WaitForImagesAhead();
+        if (fontSetup.joinable())
+            fontSetup.join();
+    });
     qe::SetApplicationIdentity();
     qe::LoadQtTranslations(app);
     // Reading or saving that takes longer than a moment shows a small window.

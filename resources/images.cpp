@@ -117,6 +117,13 @@ void DecodeImagesAhead()
     }
 }
 
+void WaitForImagesAhead()
+{
+    for (auto& ahead : Ahead())
+        if (ahead.valid())
+            ReadAhead().merge(ahead.get());
+}
+
 QIcon Glyph(const QString& name)
 {
     InitImages();

@@ -15,6 +15,9 @@ void InitImages();
 // there (waiting for the thread if need be). Call it from the GUI thread,
 // after the application object is made.
 void DecodeImagesAhead();
+// Waits until the images read ahead are read: what runs beside the start
+// must end before the application object does.
+void WaitForImagesAhead();
 
 // A button glyph, ":/glyphs/<name>.png", with its "-disabled" twin for the
 // disabled button: "ok", "leeg", "toevoegen", "print" (16 x 16), "sluiten"
