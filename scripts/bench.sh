@@ -30,6 +30,14 @@
 #                 English order, and one pair corrected in the table (checked,
 #                 saved through the drill's commit, the drill started again);
 #                 target at most 100 ms each, less than a pupil notices
+#   limits (only when asked: QE_BENCH_PARTS=limits)
+#                 the program with files at and over its limits, from its
+#                 start until its first window is mapped, with its peak
+#                 memory: a lesson 1 of 1,000,000 lines (26 MB), a level file
+#                 of 2 GB (sparse; over the 64 MB a file may have, so never
+#                 read), and one line of 50 MB (over the 4,096 bytes a line
+#                 may have, so its level is protected); and one answer on the
+#                 1,000,000-line lesson (qe_lesson_bench answer)
 #   lock (only when asked: QE_BENCH_PARTS=lock)
 #                 the heartbeat of the folder lock: file system calls and bytes
 #                 a beat (traced with strace, a beat a second), and so per
@@ -61,6 +69,7 @@ parts=" ${QE_BENCH_PARTS:-start answer add print wordlist progress} "
 has() { [[ $parts == *" $1 "* ]]; }
 targets=(qe_lesson_bench qe_slowsync)
 has start && targets+=(quillex-engels qe_bare_dialog qe_bench_window)
+has limits && targets+=(quillex-engels qe_bench_window)
 has print && targets+=(qe_print_bench)
 has wordlist && targets+=(qe_wordlist_bench)
 has progress && targets+=(qe_progress_bench)
@@ -84,7 +93,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "MISSED") }'; }
 kib_to_mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-if has start; then
+if has start || has limits; then
   # --- Start-up, on an X server of our own.
   . "$here/scripts/xvfb.sh"
   qe_start_xvfb "$work" 1024x768x24 || exit 1
@@ -94,13 +103,16 @@ if has start; then
   run_dir=$(mktemp -d /dev/shm/qe-bench-run.XXXXXX)
   mkdir -p "$work/start" "$work/home"
   chmod 700 "$run_dir"
+  start_in() {  # start_in FOLDER TIMEOUT_MS PROGRAM -> "ms kib"
+    (cd "$1" && env HOME="$work/home" XDG_RUNTIME_DIR="$run_dir" QT_QPA_PLATFORM=xcb \
+      "$build/bench/qe_bench_window" "$2" "$3")
+  }
+fi
+if has start; then
   awk 'BEGIN { for (i = 0; i < 10000; i++) printf "word%06d;other%d/woord%06d\r\n", i, i % 7, i }' \
     >"$work/start/1-1.enn"
   cp "$work/start/1-1.enn" "$work/lesson-10000"
-  start_one() {  # start_one PROGRAM -> "ms kib"
-    (cd "$work/start" && env HOME="$work/home" XDG_RUNTIME_DIR="$run_dir" QT_QPA_PLATFORM=xcb \
-      "$build/bench/qe_bench_window" 30000 "$1")
-  }
+  start_one() { start_in "$work/start" 30000 "$1"; }  # start_one PROGRAM -> "ms kib"
   : >"$work/program.times"
   : >"$work/dialog.times"
   start_one "$build/app/quillex-engels" >/dev/null   # warm the caches once
@@ -192,6 +204,34 @@ if has wordlist; then
         "$(kib_to_mib "$peak")" "-" "-"
     done
   done
+fi
+if has limits; then
+  # Each start in a folder of its own; the files are made once, and each
+  # start must leave them as they were (these files are never written).
+  limit_start() {  # limit_start NAME -> row; the folder $work/limit-NAME holds the lesson
+    local times="$work/limit-$1.times" sum
+    sum=$(cat "$work/limit-$1"/* | md5sum)
+    : >"$times"
+    start_in "$work/limit-$1" 240000 "$build/app/quillex-engels" >/dev/null  # warm the caches once
+    for _ in $(seq "$repeats"); do
+      start_in "$work/limit-$1" 240000 "$build/app/quillex-engels" >>"$times"
+    done
+    [ "$(cat "$work/limit-$1"/* | md5sum)" = "$sum" ] || { echo "starting on $1 changed its files"; exit 1; }
+    row "first window, $2" "$(cut -d' ' -f1 "$times" | median) ms" "-" "-" "-" \
+      "$(kib_to_mib "$(cut -d' ' -f2 "$times" | median)")" "-" "-"
+  }
+  mkdir -p "$work/limit-million" "$work/limit-sparse" "$work/limit-line"
+  awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "word%07d;w%d/woord%07d\r\n", i, i % 7, i }' \
+    >"$work/limit-million/1-1.enn"
+  truncate -s 2G "$work/limit-sparse/1-1.enn"
+  printf 'one/een\r\n' >"$work/limit-sparse/1-2.enn"
+  { head -c $((50 * 1024 * 1024)) /dev/zero | tr '\0' a; printf '/b\r\n'; } >"$work/limit-line/1-1.enn"
+  printf 'one/een\r\n' >"$work/limit-line/1-2.enn"
+  limit_start million "1,000,000-line lesson"
+  limit_start sparse "2 GB level file"
+  limit_start line "one 50 MB line"
+  read -r m_ms _ m_kib m_syncs < <(bench answer 1000000)
+  row "answer in random order, 1,000,000" "$m_ms ms" "-" "-" "-" "$(kib_to_mib "$m_kib")" "-" "$m_syncs"
 fi
 if has lock; then
   # --- The folder lock's heartbeat: one copy on a lesson of its own, idle,
