@@ -18,7 +18,7 @@ run_packages=(
   qt6-speech-flite-plugin qt6-speech-speechd-plugin
 )
 test_packages=(
-  xvfb xdotool x11-utils imagemagick
+  xvfb xdotool x11-utils x11-xserver-utils imagemagick
   poppler-utils
   cups-daemon cups-client cups-filters
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0

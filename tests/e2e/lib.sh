@@ -226,7 +226,23 @@ kill_program() {
   program_pid=
 }
 
-type_text() { xdotool type --delay 15 -- "$1"; }
+# xdotool types a character that the keymap lacks by binding it to a spare
+# key for a moment; the program may read that key after the binding is
+# undone, and the character is lost. Such characters get a key of their own
+# for the rest of the test instead (on the test's own X server only).
+bound_chars=
+type_text() {
+  local LC_ALL=C.UTF-8 i c code
+  for ((i = 0; i < ${#1}; i++)); do
+    c=${1:i:1}
+    [[ $c == [[:ascii:]] || $bound_chars == *"$c"* ]] && continue
+    [ -n "${own_xvfb_pid:-}" ] && command -v xmodmap >/dev/null || break
+    code=$(xmodmap -pke | awk 'NF == 3 && $2 > 8 && !code { code = $2 } END { print code }')
+    [ -n "$code" ] || break
+    xmodmap -e "keycode $code = $(printf 'U%04X' "'$c")" && bound_chars+=$c
+  done
+  xdotool type --delay 15 -- "$1"
+}
 key() { xdotool key --delay 30 "$@"; }
 # An Alt shortcut: Qt clicks a button 100 ms after its shortcut, so wait for
 # that before typing on, as a pupil would.
