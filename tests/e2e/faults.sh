@@ -244,5 +244,48 @@ planted_links() {
   [ -L "$lesson/.1-1.enn.new" ] || fail "a planted link was removed or replaced"
 }
 
+# The session ends (SIGTERM) while the lesson cannot be saved, and no rescue
+# can be written either: the lesson folder is closed to the pupil, and the
+# state folder and /var/tmp (in the program's own mount namespace) lie on a
+# full disk. The pupil is told on screen, the words are on stderr too, the
+# session end waits for the message, and no folder is left behind.
+rescue_nowhere() {
+  [ "$(id -u)" -eq 0 ] || skip "needs root (a tmpfs, a mount namespace, another user)"
+  command -v setpriv >/dev/null && command -v unshare >/dev/null || skip "setpriv or unshare is missing"
+  local full="$work/full"
+  mkdir -p "$full"
+  mount -t tmpfs -o size=64k,mode=0755 qe-e2e-tmpfs "$full" 2>/dev/null || skip "a small tmpfs cannot be mounted here"
+  cleanup_hooks+=("umount -l '$full' 2>/dev/null")
+  mkdir "$full/state" "$full/vartmp"
+  dd if=/dev/zero of="$full/filler" bs=1k count=1024 2>/dev/null || true
+  put 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  mkdir "$lesson/1-2.enn"   # the answer's save cannot write level 2
+  chmod 755 "$work"
+  chown -R 65534:65534 "$work/home" "$work/run" "$full/state" "$full/vartmp"
+  chmod 555 "$lesson"
+  start_program unshare --mount --propagation private \
+    sh -c 'mount --bind "$1" /var/tmp && shift && exec setpriv --reuid=65534 --regid=65534 --clear-groups "$@"' \
+    sh "$full/vartmp" env XDG_STATE_HOME="$full/state"
+  dismiss_boxes "the folder 1-2.enn"
+  answer een
+  wait_idle
+  kill -TERM "$program_pid"
+  wait_until "$QE_WAIT" "the message that the words could not be rescued" '[ "$(message_boxes)" -ge 1 ]'
+  screenshot rescue-failed
+  sleep 1
+  program_running || fail "the program ended without waiting for its message"
+  grep -q '^one/een' "$work/program.log" && grep -q '^two/twee' "$work/program.log" ||
+    fail "the words are not on stderr: $(cat "$work/program.log")"
+  focus "$(visible_window '^Quillex Engels')"
+  key Return
+  wait_until "$QE_WAIT" "the end after the message" '! program_running'
+  program_pid=
+  expect_file 1-1.enn 'one/een\r\ntwo/twee\r\n'
+  local left
+  left=$(find "$lesson" "$full/state" "$full/vartmp" -mindepth 1 -not -name '1-1.enn' -not -name '1-2.enn' \
+    -not -name 'quillex-engels.lock' -printf '%P\n')
+  [ -z "$left" ] || fail "left behind: $left"
+}
+
 "$scenario"
 say "PASS: $scenario ($seen messages seen)"

@@ -64,7 +64,7 @@ void TellRescueFailed(QWidget& window, int lesson, const QString& failure, const
         words += QStringLiteral("--- %1\n").arg(name) +
                  FromWindows1252(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-    QMessageBox box(QMessageBox::Critical, window.windowTitle(),
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle,
                     QString(RescueFailed).arg(lesson).arg(FailureText(failure)), QMessageBox::Ok, &window);
     box.setObjectName(QStringLiteral("rescueFailed"));
     box.setDetailedText(words);
