@@ -21,12 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <random>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -118,10 +120,58 @@ std::string SystemErrorText(int error)
     return ::strerror_r(error, buffer, sizeof buffer);
 }
 
-bool SameStamp(const FileInfo& a, const FileInfo& b)
+bool TimesSettled(const FileInfo& info, std::int64_t stepNs, std::int64_t lookNs)
 {
-    return a.kind == b.kind && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNs == b.modifiedNs && a.changedNs == b.changedNs;
+    // The step of the last change ended before the look: a change after it
+    // falls in a later step, so its times differ.
+    return stepNs <= 0 || lookNs >= std::max(info.modifiedNs, info.changedNs) + stepNs;
+}
+
+bool SameStamp(const FileInfo& now, const FileInfo& recorded)
+{
+    return recorded.settled && now.kind == recorded.kind && now.device == recorded.device &&
+           now.inode == recorded.inode && now.size == recorded.size && now.modifiedNs == recorded.modifiedNs &&
+           now.changedNs == recorded.changedNs;
+}
+
+namespace {
+
+std::int64_t ClockNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// File systems whose times go in coarse steps, as pupils' USB sticks have
+// them (the kernel's own steps for them: FAT two seconds, exFAT ten
+// milliseconds, HFS+ one second). Others keep fine times, and on Linux 6.13
+// and later a change right after a look gets times of its own.
+std::int64_t TimeStepOf(const struct statfs& fs)
+{
+    constexpr unsigned long fat = 0x4d44, exfat = 0x2011BAB0, hfsPlus = 0x482b;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case fat:
+        return 2'000'000'000;
+    case exfat:
+        return 10'000'000;
+    case hfsPlus:
+        return 1'000'000'000;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+std::int64_t FileOps::TimeStep(std::uint64_t device, const std::string& path, int fd)
+{
+    if (const auto it = timeSteps_.find(device); it != timeSteps_.end())
+        return it->second;
+    struct statfs fs {};
+    if ((fd >= 0 ? ::fstatfs(fd, &fs) : ::statfs(path.c_str(), &fs)) != 0)
+        return 0;  // not learned: asked again next time
+    return timeSteps_[device] = TimeStepOf(fs);
 }
 
 FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
@@ -138,6 +188,7 @@ FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
     if (file.get() < 0)
         return {errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable, {}, errno, {}};
     struct stat info {};
+    const std::int64_t lookNs = ClockNs();
     if (::fstat(file.get(), &info) != 0)
         return {ReadStatus::Unreadable, {}, errno, {}};
     if (!S_ISREG(info.st_mode))  // swapped since we looked
@@ -147,6 +198,7 @@ FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
 
     try {
         FileRead result{ReadStatus::Read, {}, 0, InfoOf(info)};
+        result.info->settled = TimesSettled(*result.info, TimeStep(info.st_dev, path, file.get()), lookNs);
         // Straight into the string; a file that grows meanwhile is read to its end.
         std::size_t size = 0;
         result.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
@@ -178,29 +230,30 @@ FileRead FileOps::ReadAll(const std::string& path, std::uint64_t limit)
     }
 }
 
-namespace {
-
-std::optional<FileInfo> InfoBy(int (*look)(const char*, struct stat*), const std::string& path, int* error)
+std::optional<FileInfo> FileOps::Look(bool follow, const std::string& path, int* error)
 {
     struct stat st {};
-    if (look(path.c_str(), &st) != 0) {
+    const std::int64_t lookNs = ClockNs();
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
         if (error)
             *error = errno;
         return std::nullopt;
     }
-    return InfoOf(st);
+    FileInfo info = InfoOf(st);
+    // A link's own times are never a level's record.
+    if (info.kind != FileKind::Link)
+        info.settled = TimesSettled(info, TimeStep(st.st_dev, path), lookNs);
+    return info;
 }
-
-}  // namespace
 
 std::optional<FileInfo> FileOps::Lstat(const std::string& path, int* error)
 {
-    return InfoBy(::lstat, path, error);
+    return Look(false, path, error);
 }
 
 std::optional<FileInfo> FileOps::Stat(const std::string& path, int* error)
 {
-    return InfoBy(::stat, path, error);
+    return Look(true, path, error);
 }
 
 std::vector<std::string> FileOps::ListFolder(const std::string& folder)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +29,17 @@ struct FileInfo {
     std::uint64_t inode = 0;
     std::int64_t modifiedNs = 0;  // last modification, nanoseconds since the epoch
     std::int64_t changedNs = 0;   // last status change
+    // Whether any later change shows in the identity, size and times. Not so
+    // on a file system that keeps its times coarse (FAT in steps of two
+    // seconds) for a file looked at within the step of its last change: a
+    // change of the same size in that step leaves all of them as they were,
+    // and only the bytes tell.
+    bool settled = true;
 };
+
+// `info.settled` for a look taken at `lookNs` (the system clock, read before
+// the look) on a file system whose times go in steps of `stepNs` (0: fine).
+bool TimesSettled(const FileInfo& info, std::int64_t stepNs, std::int64_t lookNs);
 
 enum class ReadStatus { Read, Missing, Unreadable };
 
@@ -41,8 +52,10 @@ struct FileRead {
     std::optional<FileInfo> info;  // of the file read (Read), where known
 };
 
-// The same file, unchanged as far as its identity, size and times tell.
-bool SameStamp(const FileInfo& a, const FileInfo& b);
+// The same file, unchanged as far as its identity, size and times tell:
+// `now` as `recorded`, where the recorded times settled (else only the
+// bytes can tell, and this says no).
+bool SameStamp(const FileInfo& now, const FileInfo& recorded);
 
 class FileOps {
 public:
@@ -118,6 +131,13 @@ public:
     virtual std::string RandomToken();
 
 private:
+    // The look of Lstat and Stat, with `settled` set.
+    std::optional<FileInfo> Look(bool follow, const std::string& path, int* error);
+    // The step of the times on the file system of `device`, learned once
+    // (statfs of `path` or `fd` on it).
+    std::int64_t TimeStep(std::uint64_t device, const std::string& path, int fd = -1);
+    std::map<std::uint64_t, std::int64_t> timeSteps_;
+
     // The folder SyncFolder keeps open: its path and identity. A copy of the
     // file layer keeps none open.
     struct KeptFolder {

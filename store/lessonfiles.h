@@ -98,7 +98,10 @@
 // Reading keeps, per level, the bytes as read; a save first looks at the
 // files on disk (one lstat each): a file whose identity, size and times are
 // as last read or written holds those bytes, any other is read and compared
-// with them. Files changed by another program since are merged
+// with them. Where the file system keeps coarse times (a USB stick's FAT:
+// two seconds) and the last look fell within the step of the file's last
+// change, the times cannot tell a change of the same size: such a file is
+// read and compared too (FileInfo::settled). Files changed by another program since are merged
 // (see lessonmerge.h): their words stay as on disk, the moves and additions
 // made in memory go on top.
 //

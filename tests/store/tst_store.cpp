@@ -79,6 +79,60 @@ QStringList FilesIn(const QString& folder)
                                   QDir::Name);
 }
 
+// The real file layer with the times of a FAT USB stick: in steps of two
+// seconds, so that a change of the same size within a step of the last one
+// leaves identity, size and times as they were.
+class CoarseTimes : public qe::FileOps {
+public:
+    static constexpr std::int64_t Step = 2'000'000'000;
+
+    qe::FileRead ReadAll(const std::string& path, std::uint64_t limit) override
+    {
+        const std::int64_t look = Now();
+        qe::FileRead read = FileOps::ReadAll(path, limit);
+        if (read.info)
+            Coarsen(*read.info, look);
+        return read;
+    }
+    std::optional<qe::FileInfo> Lstat(const std::string& path, int* error) override
+    {
+        return Coarsened(FileOps::Lstat(path, error), Now());
+    }
+    std::optional<qe::FileInfo> Stat(const std::string& path, int* error) override
+    {
+        return Coarsened(FileOps::Stat(path, error), Now());
+    }
+
+private:
+    static std::int64_t Now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    static void Coarsen(qe::FileInfo& info, std::int64_t look)
+    {
+        info.modifiedNs -= info.modifiedNs % Step;
+        info.changedNs -= info.changedNs % Step;
+        info.settled = qe::TimesSettled(info, Step, look);
+    }
+    static std::optional<qe::FileInfo> Coarsened(std::optional<qe::FileInfo> info, std::int64_t look)
+    {
+        if (info)
+            Coarsen(*info, look);
+        return info;
+    }
+};
+
+// Another program's change in place: `bytes` over the file's at `offset`.
+void OverwriteAt(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
 }  // namespace
 
 class TestStore : public QObject {
@@ -965,6 +1019,12 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind_data()
     QTest::newRow("level 4 deleted") << ChangeFolder([](const QString& folder) {
         QVERIFY(QFile::remove(folder + "/1-4.enn"));
     }) << true;
+    // A teacher corrects a word in place right after the first answer's
+    // save: the same size, and on coarse times the same times too.
+    QTest::newRow("a word in level 1 corrected in place, the same length")
+        << ChangeFolder([](const QString& folder) { OverwriteAt(folder + "/1-1.enn", 5, "F"); }) << true;
+    QTest::newRow("a word in level 2 corrected in place, the same length")
+        << ChangeFolder([](const QString& folder) { OverwriteAt(folder + "/1-2.enn", 2, "B"); }) << true;
 }
 
 void TestStore::savesHoldingTheLockFindWhatOthersFind()
@@ -973,11 +1033,11 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
     QFETCH(bool, secondAnswerSaved);
     // Two answers (a/b, then c/d to level 2) with `outside` between them,
     // the lesson read again after each save as the drill does.
-    const auto answers = [&](bool lockHeld, const QString& folder) {
+    const auto answers = [&](bool lockHeld, const QString& folder, qe::FileOps* ops = nullptr) {
         WriteBytes(folder + "/1-1.enn", "a/b\r\nc/d\r\ne/f\r\n");
         for (const char* name : {"/1-2.enn", "/1-3.enn", "/1-4.enn", "/1-5.enn"})
             WriteBytes(folder + name, "");
-        qe::LessonFiles files(folder.toStdString());
+        qe::LessonFiles files(folder.toStdString(), ops);
         files.SetFolderGuard({{}, lockHeld});
         qe::LessonRead lesson = files.ReadLesson(1);
         bool told = false;  // that another program changed the lesson
@@ -1002,14 +1062,19 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
         names.sort();
         return std::make_tuple(read.levels, names, told);
     };
-    QTemporaryDir held, unheld;
-    const auto withLock = answers(true, held.path());
+    QTemporaryDir held, unheld, coarseHeld, coarseUnheld;
     const auto withoutLock = answers(false, unheld.path());
-    for (int i = 0; i < qe::LevelCount; ++i)
-        QCOMPARE(std::get<0>(withLock)[i], std::get<0>(withoutLock)[i]);
-    QCOMPARE(std::get<1>(withLock), std::get<1>(withoutLock));
-    // The user is told of the other program's change either way.
-    QCOMPARE(std::get<2>(withLock), std::get<2>(withoutLock));
+    // With the lock and without, on fine times and on a USB stick's coarse ones.
+    CoarseTimes coarse, coarseToo;
+    const auto withLock = answers(true, held.path());
+    for (const auto& other : {withLock, answers(true, coarseHeld.path(), &coarse),
+                              answers(false, coarseUnheld.path(), &coarseToo)}) {
+        for (int i = 0; i < qe::LevelCount; ++i)
+            QCOMPARE(std::get<0>(other)[i], std::get<0>(withoutLock)[i]);
+        QCOMPARE(std::get<1>(other), std::get<1>(withoutLock));
+        // The user is told of the other program's change either way.
+        QCOMPARE(std::get<2>(other), std::get<2>(withoutLock));
+    }
     // Both answers are in (c/d moved to level 2 after a/b), or the second
     // was not saved; either way no word is in two levels.
     const LevelList& second = std::get<0>(withLock)[1];
