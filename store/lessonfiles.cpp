@@ -301,24 +301,16 @@ struct LessonFiles::ReadAheadFiles {
     std::future<Files> pending;
     Files done;
 
-    // Waits for the thread. Called before a level is read again, so that
-    // the bytes of a file the thread dropped (too long a line, another
-    // encoding) are freed before the same bytes are read once more.
-    void Finish()
-    {
-        if (!pending.valid())
-            return;
-        // A large lesson takes a while: the wait says that reading goes on.
-        while (pending.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
-            StoreWorkGoesOn(StoreWork::Reading);
-        done = pending.get();
-    }
-
     // What `path` holds when it still has the bytes read ahead; each file
-    // is taken once.
+    // is taken once (waiting for the thread the first time).
     std::optional<LevelText> Take(const std::string& path, std::string_view bytes)
     {
-        Finish();
+        if (pending.valid()) {
+            // A large lesson takes a while: the wait says that reading goes on.
+            while (pending.wait_for(std::chrono::milliseconds(40)) != std::future_status::ready)
+                StoreWorkGoesOn(StoreWork::Reading);
+            done = pending.get();
+        }
         const auto found = done.find(path);
         if (found == done.end())
             return std::nullopt;
@@ -490,8 +482,6 @@ LevelOnDisk LessonFiles::ReadOne(const NameFound& found, LevelList* entries, con
     std::string path = folder_ + '/' + found.name;
     if (const auto it = stuck_.find(path); it != stuck_.end())
         path = it->second.temp;
-    if (ahead_)
-        ahead_->Finish();
     FileRead read = ops_->ReadAll(path, MaxLevelFileBytes);
     if (read.status == ReadStatus::Missing)
         return level;
