@@ -24,6 +24,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -70,6 +71,18 @@ FileKind KindOf(mode_t mode)
     return FileKind::Other;
 }
 
+// Nanoseconds since the epoch, held at the ends of the range: a file may
+// carry any date (ext4 goes to the year 2446, past what 64 bits of
+// nanoseconds hold).
+std::int64_t Nanoseconds(const struct timespec& time)
+{
+    std::int64_t ns = 0;
+    if (__builtin_mul_overflow(static_cast<std::int64_t>(time.tv_sec), std::int64_t{1'000'000'000}, &ns) ||
+        __builtin_add_overflow(ns, static_cast<std::int64_t>(time.tv_nsec), &ns))
+        return time.tv_sec < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return ns;
+}
+
 FileInfo InfoOf(const struct stat& st)
 {
     FileInfo info;
@@ -80,8 +93,8 @@ FileInfo InfoOf(const struct stat& st)
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.device = st.st_dev;
     info.inode = st.st_ino;
-    info.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    info.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+    info.modifiedNs = Nanoseconds(st.st_mtim);
+    info.changedNs = Nanoseconds(st.st_ctim);
     return info;
 }
 
@@ -124,7 +137,8 @@ bool TimesSettled(const FileInfo& info, std::int64_t stepNs, std::int64_t lookNs
 {
     // The step of the last change ended before the look: a change after it
     // falls in a later step, so its times differ.
-    return stepNs <= 0 || lookNs >= std::max(info.modifiedNs, info.changedNs) + stepNs;
+    const std::int64_t last = std::max(info.modifiedNs, info.changedNs);
+    return stepNs <= 0 || (last <= std::numeric_limits<std::int64_t>::max() - stepNs && lookNs >= last + stepNs);
 }
 
 bool SameStamp(const FileInfo& now, const FileInfo& recorded)
@@ -140,7 +154,7 @@ std::int64_t ClockNs()
 {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return Nanoseconds(now);
 }
 
 // File systems whose times go in coarse steps, as pupils' USB sticks have

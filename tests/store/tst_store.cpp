@@ -20,6 +20,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <sys/wait.h>
@@ -175,6 +176,7 @@ private slots:
     void savesHoldingTheLockFindWhatOthersFind_data();
     void savesHoldingTheLockFindWhatOthersFind();
     void saveCutOffInsideARenameOverKeepsEveryWord();
+    void levelFilesOfAnyDateAreReadAndSaved();
 
     void codePageRoundTripsEveryByte();
     void codePageRefusesWhatItCannotHold();
@@ -1084,6 +1086,31 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
         words.insert(level.begin(), level.end());
     for (const std::string& word : words)
         QCOMPARE(words.count(word), std::size_t{1});
+}
+
+// A level file may carry any date, also one past the year 2262, where
+// nanoseconds since 1970 no longer fit 64 bits (ext4 goes to 2446).
+void TestStore::levelFilesOfAnyDateAreReadAndSaved()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\n");
+    WriteBytes(dir.filePath("1-2.enn"), "e/f\r\n");
+    const struct timespec year2300[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};
+    const struct timespec year1800[2] = {{-5'364'662'400, 0}, {-5'364'662'400, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath("1-1.enn")).constData(), year2300, 0), 0);
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath("1-2.enn")).constData(), year1800, 0), 0);
+
+    qe::LessonFiles files(dir.path().toStdString());
+    files.SetFolderGuard({{}, true});
+    qe::LessonRead lesson = files.ReadLesson(1);
+    QCOMPARE(lesson.levels[0], LevelList({"a/b", "c/d"}));
+    lesson.levels[1].push_back(lesson.levels[0].front());
+    lesson.levels[0].erase(lesson.levels[0].begin());
+    files.WriteLesson(1, lesson.levels, lesson.disk);
+    lesson = files.ReadLessonAgain(1, lesson.levels, lesson.disk);
+    QCOMPARE(lesson.levels[0], LevelList{"c/d"});
+    QCOMPARE(lesson.levels[1], LevelList({"e/f", "a/b"}));
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("e/f\r\na/b\r\n"));
 }
 
 // Some shares (SMB through libsmbclient) rename over a file by removing it
