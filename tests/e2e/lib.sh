@@ -150,6 +150,8 @@ program_env=(env ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_check
 
 # Starts the program in the lesson folder without waiting. Sets program_pid.
 launch_program() {
+  launch_args=("$@")
+  launch_log_from=$(($(stat -c %s "$work/program.log" 2>/dev/null || echo 0) + 1))
   (
     cd "$lesson"
     exec "${program_env[@]}" "$@" "$QE_PROGRAM"
@@ -157,12 +159,28 @@ launch_program() {
   program_pid=$!
 }
 
+# Whether the copy started last ended because the X server refused it: a
+# server that resets when its last client leaves (the torture's) refuses
+# connections while it resets.
+refused_by_resetting_server() {
+  [ "${QE_XVFB_RESET:-0}" = 1 ] && ! program_running &&
+    tail -c "+$launch_log_from" "$work/program.log" | grep -q "could not connect to display"
+}
+
 # Waits for the main window of program_pid and gives it the keyboard. Sets
 # main_window.
 await_main_window() {
   main_window=
-  local deadline=$((SECONDS + QE_WAIT))
+  local deadline=$((SECONDS + QE_WAIT)) refused=0
   while [ -z "$main_window" ]; do
+    if refused_by_resetting_server && [ "$refused" -lt 3 ]; then
+      refused=$((refused + 1))
+      say "the X server was resetting; the program is started again"
+      wait "$program_pid" 2>/dev/null || true
+      sleep 0.3
+      launch_program "${launch_args[@]}"
+      continue
+    fi
     program_running || fail "the program ended before its window appeared"
     [ "$SECONDS" -lt "$deadline" ] || fail "the main window did not appear within $QE_WAIT s"
     sleep 0.05
