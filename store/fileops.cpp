@@ -141,10 +141,15 @@ bool TimesSettled(const FileInfo& info, std::int64_t stepNs, std::int64_t lookNs
     return stepNs <= 0 || (last <= std::numeric_limits<std::int64_t>::max() - stepNs && lookNs >= last + stepNs);
 }
 
+bool SameFileAndSize(const FileInfo& now, const FileInfo& recorded)
+{
+    return now.kind == recorded.kind && now.device == recorded.device && now.inode == recorded.inode &&
+           now.size == recorded.size;
+}
+
 bool SameStamp(const FileInfo& now, const FileInfo& recorded)
 {
-    return recorded.settled && now.kind == recorded.kind && now.device == recorded.device &&
-           now.inode == recorded.inode && now.size == recorded.size && now.modifiedNs == recorded.modifiedNs &&
+    return recorded.settled && SameFileAndSize(now, recorded) && now.modifiedNs == recorded.modifiedNs &&
            now.changedNs == recorded.changedNs;
 }
 

@@ -52,6 +52,9 @@ struct FileRead {
     std::optional<FileInfo> info;  // of the file read (Read), where known
 };
 
+// The same file (kind, identity) with the same size; its times aside.
+bool SameFileAndSize(const FileInfo& now, const FileInfo& recorded);
+
 // The same file, unchanged as far as its identity, size and times tell:
 // `now` as `recorded`, where the recorded times settled (else only the
 // bytes can tell, and this says no).

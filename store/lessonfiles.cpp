@@ -1209,11 +1209,12 @@ bool LessonFiles::TargetUnchanged(const Change& change, const LevelOnDisk& found
         // The level file itself by its lstat: one that became a link since is changed.
         const bool itself = change.target == folder_ + '/' + change.name;
         const auto info = itself ? ops_->Lstat(change.target) : ops_->Stat(change.target);
-        if (found.stamp->settled || !info)
-            return info && SameStamp(*info, *found.stamp);
+        if (!info)
+            return false;
+        if (found.stamp->settled)
+            return SameStamp(*info, *found.stamp);
         // Times too coarse to tell: the same file, and then its bytes.
-        if (info->kind != found.stamp->kind || info->device != found.stamp->device ||
-            info->inode != found.stamp->inode || info->size != found.stamp->size)
+        if (!SameFileAndSize(*info, *found.stamp))
             return false;
     }
     const FileRead read = ops_->ReadAll(change.target);

@@ -101,9 +101,9 @@
 // with them. Where the file system keeps coarse times (a USB stick's FAT:
 // two seconds) and the last look fell within the step of the file's last
 // change, the times cannot tell a change of the same size: such a file is
-// read and compared too (FileInfo::settled). Files changed by another program since are merged
-// (see lessonmerge.h): their words stay as on disk, the moves and additions
-// made in memory go on top.
+// read and compared too (FileInfo::settled). Files changed by another
+// program since are merged (see lessonmerge.h): their words stay as on disk,
+// the moves and additions made in memory go on top.
 //
 // While this copy holds the folder's lock and the folder is as it last saw
 // it (the folder's own stamp: no name added, removed or renamed), a save

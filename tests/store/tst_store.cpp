@@ -103,6 +103,15 @@ public:
     {
         return Coarsened(FileOps::Stat(path, error), Now());
     }
+    // Another program's work, done once during the next folder sync: after
+    // a save's look at the files, before its last look and its renames.
+    std::function<void()> duringSync;
+    int SyncFolder(const std::string& folder, const qe::FileInfo* seen) override
+    {
+        if (auto work = std::exchange(duringSync, nullptr))
+            work();
+        return FileOps::SyncFolder(folder, seen);
+    }
 
 private:
     static std::int64_t Now()
@@ -177,6 +186,7 @@ private slots:
     void savesHoldingTheLockFindWhatOthersFind();
     void saveCutOffInsideARenameOverKeepsEveryWord();
     void levelFilesOfAnyDateAreReadAndSaved();
+    void aSameLengthEditDuringASaveIsFoundOnCoarseTimes();
 
     void codePageRoundTripsEveryByte();
     void codePageRefusesWhatItCannotHold();
@@ -1086,6 +1096,33 @@ void TestStore::savesHoldingTheLockFindWhatOthersFind()
         words.insert(level.begin(), level.end());
     for (const std::string& word : words)
         QCOMPARE(words.count(word), std::size_t{1});
+}
+
+// On a USB stick's coarse times, a teacher corrects the word in level 2 in
+// place (the same length) while the next answer's save runs, after its look
+// at the files: the last look before the renames must tell by the bytes,
+// and the save merges instead of writing the old word back.
+void TestStore::aSameLengthEditDuringASaveIsFoundOnCoarseTimes()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("1-1.enn"), "a/b\r\nc/d\r\ne/f\r\n");
+    for (const char* name : {"1-2.enn", "1-3.enn", "1-4.enn", "1-5.enn"})
+        WriteBytes(dir.filePath(name), "");
+    CoarseTimes coarse;
+    qe::LessonFiles files(dir.path().toStdString(), &coarse);
+    files.SetFolderGuard({{}, true});
+    qe::LessonRead lesson = files.ReadLesson(1);
+    for (const bool second : {false, true}) {
+        if (second)
+            coarse.duringSync = [&] { OverwriteAt(dir.filePath("1-2.enn"), 2, "B"); };
+        lesson.levels[1].push_back(lesson.levels[0].front());
+        lesson.levels[0].erase(lesson.levels[0].begin());
+        files.WriteLesson(1, lesson.levels, lesson.disk);
+        lesson = files.ReadLessonAgain(1, lesson.levels, lesson.disk);
+    }
+    QVERIFY(!coarse.duringSync);
+    QCOMPARE(ReadBytes(dir.filePath("1-2.enn")), std::string("a/B\r\nc/d\r\n"));
+    QCOMPARE(lesson.levels[1], LevelList({"a/B", "c/d"}));
 }
 
 // A level file may carry any date, also one past the year 2262, where
